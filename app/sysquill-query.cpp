@@ -5,6 +5,7 @@
 #include "app/cli/LiveMachine.h"
 #include "app/cli/Output.h"
 #include "app/cli/QueryTool.h"
+#include "remote/SshChildren.h"
 
 int main(int argc, char** argv) {
     // Messages come in the user's language and character set, and a page
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         }))
         for (int category : {LC_NUMERIC, LC_TIME}) std::setlocale(category, "");
     cli::UseLiveMachine();
+    // An interrupt ends the ssh processes of remote hosts with the tool.
+    remote::StopSshOnSignals();
     // Results are written in large pieces, errors as they come.
     cli::FileOutput out(1);
     cli::FileOutput err(2, out);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "cimv2/core/Wql.h"
+#include "remote/SshChildren.h"
 
 extern char** environ;
 
@@ -262,7 +263,12 @@ private:
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        int rc = posix_spawnp(&FPid, argv[0], &actions, &attr, argv.data(), environ);
+        int rc;
+        {
+            SpawnWindow window;
+            rc = posix_spawnp(&FPid, argv[0], &actions, &attr, argv.data(), environ);
+            if (rc == 0) RegisterSshChild(FPid);
+        }
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
         ::close(inPair[1]), ::close(outPipe[1]), ::close(errPipe[1]);
@@ -394,20 +400,25 @@ private:
             pid_t done = waitpid(FPid, &status, WNOHANG);
             if (done == FPid) break;
             if (done < 0 && errno != EINTR) {
-                FPid = -1;
+                Reaped();
                 return -1;
             }
             if (Clock::now() >= until) {
                 kill(FPid, SIGKILL);
                 while (waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
                 }
-                FPid = -1;
+                Reaped();
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        FPid = -1;
+        Reaped();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Reaped() {
+        ForgetSshChild(FPid);
+        FPid = -1;
     }
 
     // Stops a connection whose stream can no longer be trusted.
@@ -461,25 +472,39 @@ Pool& ThePool() {
 
 std::shared_ptr<SshSession> Acquire(const std::string& hostText, const SshTarget& target) {
     Pool& pool = ThePool();
+    // Connections that are gone close after the lock is let go: closing one
+    // waits for its ssh to end.
     std::vector<std::shared_ptr<SshSession>> stale;
-    std::lock_guard<std::mutex> guard(pool.lock);
-    std::shared_ptr<SshSession> found;
-    for (auto it = pool.sessions.begin(); it != pool.sessions.end();) {
-        std::unique_lock<std::mutex> use(it->second->Lock(), std::try_to_lock);
-        bool keep = !use.owns_lock() || it->second->Reusable();
-        if (keep && it->first == hostText) found = it->second;
-        if (!keep) {
-            use.unlock();
-            stale.push_back(std::move(it->second));
-            it = pool.sessions.erase(it);
-        } else {
-            ++it;
+    SshConfig config;
+    {
+        std::lock_guard<std::mutex> guard(pool.lock);
+        std::shared_ptr<SshSession> found;
+        for (auto it = pool.sessions.begin(); it != pool.sessions.end();) {
+            std::unique_lock<std::mutex> use(it->second->Lock(), std::try_to_lock);
+            bool keep = !use.owns_lock() || it->second->Reusable();
+            if (keep && it->first == hostText) found = it->second;
+            if (!keep) {
+                use.unlock();
+                stale.push_back(std::move(it->second));
+                it = pool.sessions.erase(it);
+            } else {
+                ++it;
+            }
         }
+        if (found) return found;
+        config = pool.config;
     }
     stale.clear();
-    if (found) return found;
-    auto session = std::make_shared<SshSession>(hostText, target, pool.config);
-    pool.sessions[hostText] = session;
+    // Connecting takes as long as ssh's login and the agent's start: other
+    // hosts connect meanwhile.
+    auto session = std::make_shared<SshSession>(hostText, target, config);
+    std::shared_ptr<SshSession> replaced;
+    {
+        std::lock_guard<std::mutex> guard(pool.lock);
+        std::shared_ptr<SshSession>& kept = pool.sessions[hostText];
+        replaced = std::move(kept);
+        kept = session;
+    }
     return session;
 }
 
@@ -638,6 +663,20 @@ std::shared_ptr<wmi::WbemBackend> OpenSshBackend(const std::string& hostText) {
 }
 
 void CloseSshConnections() { SetSshConfig(CurrentSshConfig()); }
+
+void CloseSshConnection(const std::string& hostText) {
+    Pool& pool = ThePool();
+    std::shared_ptr<SshSession> session;
+    {
+        std::lock_guard<std::mutex> guard(pool.lock);
+        auto it = pool.sessions.find(hostText);
+        if (it == pool.sessions.end()) return;
+        session = std::move(it->second);
+        pool.sessions.erase(it);
+    }
+    // A query of another thread that still uses it ends first.
+    std::lock_guard<std::mutex> use(session->Lock());
+}
 
 size_t SshSpawnCount() { return gSpawned.load(); }
 

@@ -56,6 +56,8 @@ std::shared_ptr<wmi::WbemBackend> OpenSshBackend(const std::string& hostText);
 
 // Ends every kept connection (the agents exit, ssh exits).
 void CloseSshConnections();
+// Ends the kept connection to one host, if there is one.
+void CloseSshConnection(const std::string& hostText);
 
 // How many ssh processes this program has started.
 size_t SshSpawnCount();

@@ -19,6 +19,8 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssh-server cups-daemon cups-client systemd dbus util-linux
   xvfb xauth lshw pciutils usbutils hyperfine python3
+  # The Ansible module is tested through a playbook on this computer.
+  ansible-core
 )
 case $what in
   run) packages=("${run[@]}") ;;

@@ -94,12 +94,17 @@ void AppendTableText(std::string& out, const cimv2::Value& v) {
     out += cimv2::EscapeForTerminal(TableText(v));
 }
 
-// One object per instance, one line each.
-void JsonArray(Output& out, const cimv2::QueryResult& result) {
+// The instances as JSON objects, one a line, separated by ",\n ", each
+// led by "Host" when a host is given.
+void JsonObjects(Output& out, const cimv2::QueryResult& result, const std::string_view* host) {
     const auto& props = result.schema->Properties();
-    out << '[';
     for (size_t i = 0; i < result.instances.size(); ++i) {
-        out << (i ? ",\n " : "\n ") << '{';
+        out << (i ? ",\n {" : "{");
+        if (host) {
+            out << "\"Host\": ";
+            JsonString(out, std::string(*host));
+            if (!result.selected.empty()) out << ", ";
+        }
         for (size_t n = 0; n < result.selected.size(); ++n) {
             auto index = static_cast<size_t>(result.selected[n]);
             if (n) out << ", ";
@@ -109,7 +114,67 @@ void JsonArray(Output& out, const cimv2::QueryResult& result) {
         }
         out << '}';
     }
+}
+
+// One object per instance, one line each.
+void JsonArray(Output& out, const cimv2::QueryResult& result, const std::string_view* host = nullptr) {
+    out << (result.instances.empty() ? "[" : "[\n ");
+    JsonObjects(out, result, host);
     out << (result.instances.empty() ? "]" : "\n]");
+}
+
+void WriteCsvRows(Output& out, const cimv2::QueryResult& result, const std::string_view* host) {
+    const std::string hostField = host ? CsvField(std::string(*host)) + "," : std::string();
+    for (const auto& inst : result.instances) {
+        out << hostField;
+        for (size_t n = 0; n < result.selected.size(); ++n)
+            out << (n ? "," : "") << CsvField(TableText(inst.values[static_cast<size_t>(result.selected[n])]));
+        out << '\n';
+    }
+}
+
+void WriteObjectTexts(Output& out, const cimv2::QueryResult& result, const std::string_view* host) {
+    // The object text as it is, for a file or a program; a terminal gets its
+    // control, format and ill-formed bytes escaped.
+    const std::string hostLine =
+        host
+            ? "\tHost = " + cimv2::WriteMofValue(cimv2::Value::Text(std::string(*host)), cimv2::CimType::String) + ";\n"
+            : std::string();
+    for (const auto& inst : result.instances) {
+        std::string text = cimv2::WriteObjectText(inst);
+        // After "instance of X\n{\n": the first property line.
+        if (host) text.insert(text.find("{\n") + 2, hostLine);
+        out << (out.Terminal() ? cimv2::EscapeLayoutForTerminal(text) : text) << '\n';
+    }
+}
+
+// One block per instance, blocks separated by a blank line: property names
+// padded to one column, values with control characters escaped for the
+// terminal. A block is put together first and written at once.
+void WriteTableBlocks(Output& out, const cimv2::QueryResult& result, const std::string_view* host) {
+    const auto& props = result.schema->Properties();
+    constexpr std::string_view kHost = "Host";
+    size_t width = host ? kHost.size() : 0;
+    for (int index : result.selected) width = std::max(width, props[static_cast<size_t>(index)].name.size());
+    std::string block;
+    for (size_t i = 0; i < result.instances.size(); ++i) {
+        block.clear();
+        if (i) block += '\n';
+        if (host) {
+            block += kHost;
+            block.append(width - kHost.size() + 2, ' ');
+            block += cimv2::EscapeForTerminal(std::string(*host));
+            block += '\n';
+        }
+        for (int index : result.selected) {
+            const std::string& name = props[static_cast<size_t>(index)].name;
+            block += name;
+            block.append(width - name.size() + 2, ' ');
+            AppendTableText(block, result.instances[i].values[static_cast<size_t>(index)]);
+            block += '\n';
+        }
+        out << block;
+    }
 }
 
 }  // namespace
@@ -129,52 +194,53 @@ bool ParseFormat(const std::string& name, Format& format) {
 }
 
 void WriteResult(Output& out, const cimv2::QueryResult& result, Format format) {
-    const auto& props = result.schema->Properties();
     switch (format) {
         case Format::Mof:
-            // The object text as it is, for a file or a program; a terminal
-            // gets its control, format and ill-formed bytes escaped.
-            for (const auto& inst : result.instances) {
-                const std::string text = cimv2::WriteObjectText(inst);
-                out << (out.Terminal() ? cimv2::EscapeLayoutForTerminal(text) : text) << '\n';
-            }
+            WriteObjectTexts(out, result, nullptr);
             return;
         case Format::Csv:
-            for (size_t n = 0; n < result.selected.size(); ++n)
-                out << (n ? "," : "") << CsvField(props[static_cast<size_t>(result.selected[n])].name);
-            out << '\n';
-            for (const auto& inst : result.instances) {
-                for (size_t n = 0; n < result.selected.size(); ++n)
-                    out << (n ? "," : "") << CsvField(TableText(inst.values[static_cast<size_t>(result.selected[n])]));
-                out << '\n';
-            }
+            out << CsvHeader(result, false);
+            WriteCsvRows(out, result, nullptr);
             return;
         case Format::Json:
             JsonArray(out, result);
             out << '\n';
             return;
-        case Format::Table: {
-            // One block per instance: property names padded to one column,
-            // values with control characters escaped for the terminal. A
-            // block is put together first and written at once.
-            size_t width = 0;
-            for (int index : result.selected) width = std::max(width, props[static_cast<size_t>(index)].name.size());
-            std::string block;
-            for (size_t i = 0; i < result.instances.size(); ++i) {
-                block.clear();
-                if (i) block += '\n';
-                for (int index : result.selected) {
-                    const std::string& name = props[static_cast<size_t>(index)].name;
-                    block += name;
-                    block.append(width - name.size() + 2, ' ');
-                    AppendTableText(block, result.instances[i].values[static_cast<size_t>(index)]);
-                    block += '\n';
-                }
-                out << block;
-            }
+        case Format::Table:
+            WriteTableBlocks(out, result, nullptr);
             return;
-        }
     }
+}
+
+std::string CsvHeader(const cimv2::QueryResult& result, bool withHost) {
+    const auto& props = result.schema->Properties();
+    std::string line = withHost ? "Host" : "";
+    for (size_t n = 0; n < result.selected.size(); ++n) {
+        if (n || withHost) line += ',';
+        line += CsvField(props[static_cast<size_t>(result.selected[n])].name);
+    }
+    return line + '\n';
+}
+
+void WriteHostRows(Output& out, const cimv2::QueryResult& result, Format format, std::string_view host) {
+    switch (format) {
+        case Format::Mof:
+            WriteObjectTexts(out, result, &host);
+            return;
+        case Format::Csv:
+            WriteCsvRows(out, result, &host);
+            return;
+        case Format::Json:
+            JsonObjects(out, result, &host);
+            return;
+        case Format::Table:
+            WriteTableBlocks(out, result, &host);
+            return;
+    }
+}
+
+void WriteHostJsonArray(Output& out, const cimv2::QueryResult& result, std::string_view host) {
+    JsonArray(out, result, &host);
 }
 
 void WriteJsonResults(Output& out, const std::vector<cimv2::QueryResult>& results) {

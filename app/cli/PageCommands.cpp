@@ -42,20 +42,29 @@ std::vector<Spelling> PageSpellings() {
 
 }  // namespace
 
-int PrintPage(const std::string& name, const std::string& host, const std::string& csvFile, Format format, Output& out,
-              Output& err) {
+const ui::PageInfo* FindPageWithRows(const std::string& name, Output& err, int& status) {
     const ui::PageInfo* page = ui::FindPage(name);
     if (!page) {
         // A name that is no page is a mistake in the arguments, as an unknown option is.
         err << "sysquill-query: no page named \"" << cimv2::EscapeControls(name) << "\" (see --pages)\n";
         if (std::string hint = DidYouMean(NearestNames(name, PageSpellings()), true); !hint.empty())
             err << "sysquill-query: " << hint << '\n';
-        return 2;
+        status = 2;
+        return nullptr;
     }
     if (page->index == ui::kHomePage || !page->fill) {
         err << "sysquill-query: the page \"" << page->caption << "\" has no rows to show\n";
-        return 1;
+        status = 1;
+        return nullptr;
     }
+    return page;
+}
+
+int PrintPage(const std::string& name, const std::string& host, const std::string& csvFile, Format format, Output& out,
+              Output& err) {
+    int status = 0;
+    const ui::PageInfo* page = FindPageWithRows(name, err, status);
+    if (!page) return status;
     ui::PageList list(page->headerLabel);
     // The same fill and guard the window runs; an error that escapes an
     // unguarded page reaches the tool's own handler.

@@ -1,5 +1,6 @@
 #include "app/cli/QueryArguments.h"
 
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -9,7 +10,10 @@ namespace cli {
 
 namespace {
 
-enum class Takes { Text, FormatName, Flag };
+enum class Takes { Text, HostText, FormatName, Flag, ParallelCount };
+
+// The most computers asked at once: each is an ssh process and a thread.
+constexpr int kMaxParallel = 256;
 
 struct OptionSpec {
     const char* longName;
@@ -24,7 +28,9 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"host", 'H', Takes::Text, &QueryOptions::host, nullptr, "a value", true},
+    {"host", 'H', Takes::HostText, &QueryOptions::host, nullptr, "a value", true},
+    {"hosts", 0, Takes::Text, &QueryOptions::hostsFile, nullptr, "a file", false},
+    {"parallel", 0, Takes::ParallelCount, nullptr, nullptr, "a number", false},
     {"root", 'r', Takes::Text, &QueryOptions::root, nullptr, "a value", false},
     {"format", 'f', Takes::FormatName, nullptr, nullptr, "a value", false},
     {"page", 0, Takes::Text, &QueryOptions::page, nullptr, "a name", false},
@@ -67,10 +73,22 @@ std::string Apply(const OptionSpec& spec, const std::string& spelled, const std:
             options.formatGiven = true;
             return {};
         case Takes::Text:
+        case Takes::HostText:
             // An empty --root would read this machine instead of the tree asked for.
             if (!value || (value->empty() && !spec.emptyAllowed)) return spelled + " needs " + spec.needs;
             options.*spec.text = *value;
+            if (spec.takes == Takes::HostText) options.hosts.push_back(*value);
             return {};
+        case Takes::ParallelCount: {
+            const std::string& digits = value ? *value : std::string();
+            int count = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || count < 1 ||
+                count > kMaxParallel)
+                return spelled + " is a number from 1 to " + std::to_string(kMaxParallel);
+            options.parallel = count;
+            return {};
+        }
     }
     return {};
 }
@@ -84,6 +102,8 @@ std::string CheckCombination(const QueryOptions& options) {
     if (!options.page.empty() && options.format == Format::Mof) return "--page prints as table, csv or json";
     if (!options.csvFile.empty() && options.formatGiven && options.format != Format::Csv)
         return "--csv FILE writes CSV, whatever --format says";
+    if (!options.csvFile.empty() && ManyHosts(options)) return "--csv FILE goes with one host";
+    if (!options.root.empty() && ManyHosts(options)) return "--root DIR reads one tree, not many hosts";
     return {};
 }
 

@@ -10,7 +10,14 @@
 namespace cli {
 
 struct QueryOptions {
+    // The last --host given ("." when none): the computer of a run on one.
     std::string host = ".";
+    // Every --host, in order; with --hosts FILE or more than one, the run
+    // is over many computers.
+    std::vector<std::string> hosts;
+    std::string hostsFile;
+    // How many computers of such a run are asked at once.
+    int parallel = 16;
     std::string root;
     std::vector<std::string> queries;
     std::string page;
@@ -23,6 +30,9 @@ struct QueryOptions {
     // Whether --format was given, as --csv FILE takes only csv.
     bool formatGiven = false;
 };
+
+// Whether the options ask many computers (--hosts, or --host more than once).
+inline bool ManyHosts(const QueryOptions& options) { return !options.hostsFile.empty() || options.hosts.size() > 1; }
 
 // The arguments after the program's name. Returns what is wrong with them,
 // or empty when they are good. --help and --version end the reading: what

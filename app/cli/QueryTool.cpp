@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/FleetRun.h"
 #include "app/cli/InstanceFormat.h"
 #include "app/cli/LiveMachine.h"
 #include "app/cli/NoteLines.h"
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "usage: sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|csv|mof|json] \"SELECT ...\" ...\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|csv|json] --page NAME\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] --page NAME --csv FILE\n"
+    "       sysquill-query --hosts FILE | -H H -H H ... [--parallel N] [-f FORMAT] \"SELECT ...\" ... | --page NAME\n"
     "       sysquill-query --pages | --classes | --version | --help\n";
 
 // The classes this build's provider answers, one name a line, for
@@ -77,6 +79,7 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
     try {
         if (options.listPages) return ListPages(out, err);
         if (options.listClasses) return ListClasses(out);
+        if (ManyHosts(options)) return RunFleet(options, out, err);
         if (!options.page.empty())
             return PrintPage(options.page, options.host, options.csvFile, options.format, out, err);
         // Several queries share one connection and print one after another;

@@ -21,8 +21,13 @@ public:
         if (mkdtemp(pattern)) FDir = pattern;
         // As ssh: the channel is the command's input and output, it stays open
         // until the command ends (whatever the command does with its own
-        // descriptors), and the command's status is this program's.
-        WriteText(FDir / "ssh", "#!/bin/sh\n/bin/sh " + (FDir / "agent").string() + "\n", true);
+        // descriptors), and the command's status is this program's. The
+        // destination (the word after "--") reaches the script as
+        // SQ_STANDIN_HOST, so one script can play many hosts.
+        WriteText(FDir / "ssh",
+                  "#!/bin/sh\nwhile [ $# -gt 0 ] && [ \"$1\" != -- ]; do shift; done\nSQ_STANDIN_HOST=$2 /bin/sh " +
+                      (FDir / "agent").string() + "\n",
+                  true);
     }
     ~StandInSsh() {
         std::error_code ignored;
