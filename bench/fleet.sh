@@ -5,8 +5,9 @@
 #   - 16 hosts that each take 2 s, at the default --parallel 16: all answered
 #     in less than 4 s;
 #   - 100 hosts taking 0 to 0.9 s, all at once (--parallel 100), against one
-#     host that takes nothing: less than 3x the one host plus the slowest
-#     host's 0.9 s; peak memory of both (GNU time's maximum resident set).
+#     host that takes nothing, the agent's answer replayed: less than 3x the
+#     one host plus the slowest host's 0.9 s; peak memory of both (GNU time's
+#     maximum resident set).
 # usage: bench/fleet.sh [BUILDDIR]   (default build/plain)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,17 +21,22 @@ source bench/timing.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A host "NAME-waitS" takes S seconds before its agent starts.
+# A host "NAME-waitS" takes S seconds before its agent starts. The agent is
+# the real one; with REPLAY set, the bytes it sent the first time, written
+# at once (the tool's cost alone, not a hundred agents' starts).
 cat >"$work/ssh" <<SCRIPT
 #!/bin/sh
 while [ \$# -gt 0 ] && [ "\$1" != -- ]; do shift; done
 case \$2 in *-wait*) sleep "\${2##*-wait}" ;; esac
+if [ -n "\$REPLAY" ]; then cat "$work/answer"; exec cat >/dev/null; fi
+if [ -n "\$RECORD" ]; then "$agent" --stdio --root "$tree" | tee "$work/answer"; exit; fi
 exec "$agent" --stdio --root "$tree"
 SCRIPT
 chmod +x "$work/ssh"
 export PATH="$work:$PATH"
 query="SELECT Manufacturer, Name, Version FROM Win32_BIOS"
-per_host=$(("$tool" --root "$tree" -f csv "$query" | wc -l) - 1)
+RECORD=1 "$tool" --hosts /dev/stdin -f csv "$query" <<<"recorded" >/dev/null
+per_host=$(( $("$tool" --root "$tree" -f csv "$query" | wc -l) - 1 ))
 
 # Runs the tool over a hosts file; prints "milliseconds peak-KiB".
 run() {
@@ -52,6 +58,7 @@ read -r ms16 rss16 < <(run "$work/sixteen")
 verdict=PASS; [ "$ms16" -lt 4000 ] || { verdict=FAIL; status=1; }
 echo "16 hosts of 2 s each: ${ms16} ms (limit 4000), peak ${rss16} KiB  $verdict"
 
+export REPLAY=1
 echo "host0" >"$work/one"
 for i in $(seq 1 100); do echo "host$i-wait0.$((i % 10))"; done >"$work/hundred"
 one_ms=$(for r in 1 2 3 4 5; do run "$work/one" | cut -d' ' -f1; done | median)

@@ -18,8 +18,7 @@ options:
       - One WQL query, or a list of them, for example
         C(SELECT Name, Version FROM Win32_BIOS).
       - Exactly one of I(query) and I(page) is given.
-    type: list
-    elements: str
+    type: raw
   page:
     description:
       - A page of the Sysquill window by caption, command or list name (see
@@ -101,7 +100,9 @@ def command_line(executable, params):
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            query=dict(type="list", elements="str"),
+            # Not type list: Ansible splits a text at its commas, and a
+            # query's select list has them.
+            query=dict(type="raw"),
             page=dict(type="str"),
             host=dict(type="str"),
             root=dict(type="path"),
@@ -111,8 +112,11 @@ def main():
         supports_check_mode=True,
     )
     params = module.params
-    if params["query"] is not None and not params["query"]:
-        module.fail_json(msg="query names no query")
+    if params["query"] is not None:
+        queries = params["query"] if isinstance(params["query"], list) else [params["query"]]
+        if not queries or not all(isinstance(query, str) and query.strip() for query in queries):
+            module.fail_json(msg="query is one query or a list of them, each a text")
+        params["query"] = queries
     executable = module.get_bin_path("sysquill-query", required=True)
     args = command_line(executable, params)
     rc, out, err = module.run_command(args)

@@ -250,7 +250,7 @@ TEST_F(FleetRun, EveryFormatLeadsWithTheHost) {
          "[\n {\"Host\": \"g2\", \"Name\": \"g2-a\"},\n {\"Host\": \"g2\", \"Name\": \"g2-b\"}\n],\n"
          "[\n {\"Host\": \"g2\", \"Name\": \"g2-a\", \"Count\": 1},\n {\"Host\": \"g2\", \"Name\": \"g2-b\", "
          "\"Count\": 2}\n]\n]\n"},
-        {{"-f", "mof", names},
+        {{"-f", "mof", all},
          "instance of Sq_Host\n{\n\tHost = \"g1\";\n\tName = \"g1-a\";\n\tCount = 1;\n};\n\n"
          "instance of Sq_Host\n{\n\tHost = \"g1\";\n\tName = \"g1-b\";\n\tCount = 2;\n};\n\n"
          "instance of Sq_Host\n{\n\tHost = \"g2\";\n\tName = \"g2-a\";\n\tCount = 1;\n};\n\n"
