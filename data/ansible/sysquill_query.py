@@ -9,7 +9,7 @@ module: sysquill_query
 short_description: Read a Linux host's hardware and software in WMI root\CIMV2 vocabulary
 description:
   - Runs C(sysquill-query --format json) on the managed host and returns what
-    it answers as facts: the instances of WQL queries, or the rows of a page
+    it answers as facts, the instances of WQL queries or the rows of a page
     of the Sysquill window.
   - The host needs the sysquill package (the C(sysquill-query) program).
 options:

@@ -45,9 +45,9 @@ std::string ToolJson(const std::vector<std::string>& queryArgs) {
     return out.str();
 }
 
-// Runs ansible-playbook with the tool's folder first on PATH and the
+// Runs an Ansible program with the tool's folder first on PATH and the
 // module's folder as its library; its output goes to log. Returns its status.
-int RunPlaybook(const std::string& playbook, const TempTree& dir, const std::string& log) {
+int RunAnsible(std::vector<std::string> args, const TempTree& dir, const std::string& log) {
     const std::string toolDir = fs::path(SYSQUILL_QUERY_TOOL).parent_path().string();
     const char* path = std::getenv("PATH");
     std::vector<std::string> env = {
@@ -62,7 +62,6 @@ int RunPlaybook(const std::string& playbook, const TempTree& dir, const std::str
         "ANSIBLE_PYTHON_INTERPRETER=auto_silent",
         "LANG=C.UTF-8",
     };
-    std::vector<std::string> args = {"ansible-playbook", "-i", "localhost,", "-c", "local", playbook};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -157,10 +156,25 @@ TEST(AnsibleModule, ReturnsWhatTheToolPrintsAsFactsAndChangesNothing) {
           - "'mutually exclusive' in both.msg"
 )");
     const std::string log = dir.Dir() + "/ansible.log";
-    const int status = RunPlaybook(dir.Dir() + "/play.yml", dir, log);
+    const int status =
+        RunAnsible({"ansible-playbook", "-i", "localhost,", "-c", "local", dir.Dir() + "/play.yml"}, dir, log);
     EXPECT_EQ(status, 0) << sshtest::ReadText(log);
     // The assertions were reached and held.
     EXPECT_NE(sshtest::ReadText(log).find("All assertions passed"), std::string::npos) << sshtest::ReadText(log);
+}
+
+// ansible-doc reads the module's documentation, as Ansible's own checks and
+// users do: its YAML must parse.
+TEST(AnsibleModule, DocumentationReads) {
+    if (OnPath("ansible-doc").empty()) {
+        SYSQUILL_SKIP_WITHOUT_SERVICE("ansible-doc is not installed (ansible-core)");
+    }
+    TempTree dir;
+    const std::string log = dir.Dir() + "/doc.log";
+    EXPECT_EQ(RunAnsible({"ansible-doc", "sysquill_query"}, dir, log), 0) << sshtest::ReadText(log);
+    const std::string text = sshtest::ReadText(log);
+    for (const char* option : {"- query", "- page", "- host", "- root"})
+        EXPECT_NE(text.find(option), std::string::npos) << option << "\n" << text;
 }
 
 }  // namespace
