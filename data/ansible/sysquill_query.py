@@ -1,7 +1,7 @@
-#!/usr/bin/python3
 # Ansible module: the managed host's WMI root\CIMV2 classes through
 # sysquill-query, returned as facts. It only reads, so it runs in check mode
-# as it does otherwise, and it never reports a change.
+# as it does otherwise, and it never reports a change. No "#!" line: Ansible
+# chooses the interpreter, and installed it is data, not a program.
 
 DOCUMENTATION = r"""
 ---
