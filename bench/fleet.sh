@@ -15,24 +15,28 @@ build=$PWD/${1:-build/plain}
 tool=$build/app/sysquill-query
 agent=$build/app/sysquill-agent
 tree=$PWD/tests/fixtures/physical-desktop/tree
-[ -x "$tool" ] && [ -x "$agent" ] || { echo "build $build first" >&2; exit 1; }
+[ -x "$tool" ] && [ -x "$agent" ] && [ -x "$build/bench/stand_in_ssh" ] || { echo "build $build first" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "GNU time is not installed" >&2; exit 1; }
 source bench/timing.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A host "NAME-waitS" takes S seconds before its agent starts. The agent is
-# the real one; with REPLAY set, the bytes it sent the first time, written
-# at once (the tool's cost alone, not a hundred agents' starts).
+# A host "NAME-waitS" takes S seconds before its agent starts; the agent is
+# the real one. RECORD keeps the bytes it sends.
 cat >"$work/ssh" <<SCRIPT
 #!/bin/sh
 while [ \$# -gt 0 ] && [ "\$1" != -- ]; do shift; done
 case \$2 in *-wait*) sleep "\${2##*-wait}" ;; esac
-if [ -n "\$REPLAY" ]; then cat "$work/answer"; exec cat >/dev/null; fi
 if [ -n "\$RECORD" ]; then "$agent" --stdio --root "$tree" | tee "$work/answer"; exit; fi
 exec "$agent" --stdio --root "$tree"
 SCRIPT
 chmod +x "$work/ssh"
+# For the hundred hosts: one small program that waits as the name says and
+# replays the recorded answer, so the figure is the tool's cost, not that of
+# a hundred shells and agents starting.
+mkdir "$work/replay"
+cp "$build/bench/stand_in_ssh" "$work/replay/ssh"
+export SQ_REPLAY="$work/answer"
 export PATH="$work:$PATH"
 query="SELECT Manufacturer, Name, Version FROM Win32_BIOS"
 RECORD=1 "$tool" --hosts /dev/stdin -f csv "$query" <<<"recorded" >/dev/null
@@ -58,7 +62,7 @@ read -r ms16 rss16 < <(run "$work/sixteen")
 verdict=PASS; [ "$ms16" -lt 4000 ] || { verdict=FAIL; status=1; }
 echo "16 hosts of 2 s each: ${ms16} ms (limit 4000), peak ${rss16} KiB  $verdict"
 
-export REPLAY=1
+export PATH="$work/replay:$PATH"
 echo "host0" >"$work/one"
 for i in $(seq 1 100); do echo "host$i-wait0.$((i % 10))"; done >"$work/hundred"
 one_ms=$(for r in 1 2 3 4 5; do run "$work/one" | cut -d' ' -f1; done | median)
