@@ -128,7 +128,7 @@ void AnswerQuery(Channel& channel, const AgentService& service, const Frame& fra
     channel.Send(FrameType::End, EndPayload(static_cast<uint32_t>(result.instances.size())));
 }
 
-void AnswerMethod(Channel& channel, const AgentService& service, const Frame& frame) {
+void AnswerMethod(Channel& channel, const AgentService& service, const Frame& frame, uint16_t clientVersion) {
     MethodRequest request = DecodeMethod(frame);
     if (service.readOnly)
         throw cimv2::WbemError(cimv2::wbem::AccessDenied,
@@ -138,7 +138,7 @@ void AnswerMethod(Channel& channel, const AgentService& service, const Frame& fr
     cimv2::Instance keys(*schema);
     for (auto& [name, value] : request.keys) {
         int index = schema->IndexOf(name);
-        if (index < 0 || !schema->Properties()[static_cast<size_t>(index)].IsKey())
+        if (index < 0 || !NamesMethodTarget(schema->Properties()[static_cast<size_t>(index)], clientVersion))
             throw cimv2::WbemError(cimv2::wbem::InvalidParameter, "\"" + name + "\" is not a key of " + schema->Name());
         const cimv2::PropertyDef& def = schema->Properties()[static_cast<size_t>(index)];
         if (!cimv2::ValueFits(value, def.type, def.IsArray()))
@@ -198,7 +198,7 @@ int ServeAgent(int inFd, int outFd, const AgentService& service, const Limits& l
                 if (frame->type == FrameType::Query)
                     AnswerQuery(channel, service, *frame, hello.version, limits);
                 else
-                    AnswerMethod(channel, service, *frame);
+                    AnswerMethod(channel, service, *frame, hello.version);
             } catch (const cimv2::WbemError& e) {
                 SendError(channel, e.Code(), e.Message());
             } catch (const std::exception& e) {

@@ -313,14 +313,22 @@ std::string QueryPayload(std::string_view wql) {
     return std::move(w.Bytes());
 }
 
-std::string MethodPayload(const cimv2::Instance& keys, std::string_view method, const cimv2::ParamList& in) {
+bool NamesMethodTarget(const cimv2::PropertyDef& property, uint16_t peerVersion) {
+    return property.IsKey() || (peerVersion >= 4 && property.IsIdentity());
+}
+
+std::string MethodPayload(const cimv2::Instance& caller, std::string_view method, const cimv2::ParamList& in,
+                          uint16_t peerVersion) {
     ByteWriter w;
-    w.String(keys.schema->Name());
-    std::vector<std::pair<std::string, cimv2::Value>> keyValues;
-    const auto& props = keys.schema->Properties();
-    for (size_t n = 0; n < props.size(); ++n)
-        if (props[n].IsKey()) keyValues.emplace_back(props[n].name, keys.values[n]);
-    WriteNamedValues(w, keyValues);
+    w.String(caller.schema->Name());
+    std::vector<std::pair<std::string, cimv2::Value>> target;
+    const auto& props = caller.schema->Properties();
+    for (size_t n = 0; n < props.size(); ++n) {
+        if (!NamesMethodTarget(props[n], peerVersion)) continue;
+        // A key goes as it is; an identity value only when the caller has one.
+        if (props[n].IsKey() || !caller.values[n].IsNull()) target.emplace_back(props[n].name, caller.values[n]);
+    }
+    WriteNamedValues(w, target);
     w.String(method);
     WriteNamedValues(w, in);
     return std::move(w.Bytes());
@@ -340,7 +348,8 @@ std::string HeaderPayload(const cimv2::ClassSchema& schema, const std::vector<in
         const cimv2::PropertyDef& p = schema.Properties()[static_cast<size_t>(index)];
         w.String(p.name);
         w.U16(static_cast<uint16_t>(p.type));
-        w.U8(static_cast<uint8_t>(p.flags));
+        // What the far side's reader checks; identity is this side's own concern.
+        w.U8(static_cast<uint8_t>(p.flags & (cimv2::kArray | cimv2::kKey)));
     }
     return std::move(w.Bytes());
 }

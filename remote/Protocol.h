@@ -14,7 +14,9 @@
 // value that would not fit a frame (a text ends in "…"). A note (since
 // version 2: u8 cause, string sources) says why values of the queried class
 // are null or missing; version 3 adds the causes "did not answer" and "cut
-// at a limit". An Error frame (code, message) may replace any answer or cut
+// at a limit"; version 4 sends with a method call's keys the caller's
+// identity values (a process's CreationDate), so the far side acts only on
+// the instance the caller read. An Error frame (code, message) may replace any answer or cut
 // one short.
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +33,7 @@
 namespace remote {
 
 constexpr uint32_t kMagic = 0x53514147;  // "SQAG"
-constexpr uint16_t kProtocolVersion = 3;
+constexpr uint16_t kProtocolVersion = 4;
 // Version 1 lacks notes, version 2 the newer causes of notes; an agent
 // still answers such a client in its version, and a newer client in its
 // own (an agent of version 2 or older refuses a newer client).
@@ -104,7 +106,12 @@ void AppendFrame(std::string& out, FrameType type, std::string_view payload);
 // of an older version in that version.
 std::string HelloPayload(std::string_view software, uint16_t version = kProtocolVersion);
 std::string QueryPayload(std::string_view wql);
-std::string MethodPayload(const cimv2::Instance& keys, std::string_view method, const cimv2::ParamList& in);
+// The keys of the caller's object, and for a peer of version 4 on its
+// identity values too.
+std::string MethodPayload(const cimv2::Instance& caller, std::string_view method, const cimv2::ParamList& in,
+                          uint16_t peerVersion = kProtocolVersion);
+// Whether a method call from a peer of this version may name the property.
+bool NamesMethodTarget(const cimv2::PropertyDef& property, uint16_t peerVersion);
 std::string HeaderPayload(const cimv2::ClassSchema& schema);
 std::string RecordPayload(const cimv2::Instance& instance);
 // The same for the given property indexes alone, in that order.

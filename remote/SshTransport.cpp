@@ -139,6 +139,7 @@ public:
                                                    std::to_string(answer.version) + ", this program " +
                                                    std::to_string(kProtocolVersion) + "; install matching versions");
         }
+        FVersion = answer.version;
         FHelloDone = true;
         FLastUsed = Clock::now();
     }
@@ -155,7 +156,7 @@ public:
     }
 
     cimv2::ParamList Method(const cimv2::Instance& keys, const cimv2::MethodDef& method, const cimv2::ParamList& in) {
-        return Run(FrameType::Method, MethodPayload(keys, method.name, in),
+        return Run(FrameType::Method, MethodPayload(keys, method.name, in, FVersion),
                    [&](FrameSource& source) { return ReadMethodAnswer(source, method); });
     }
 
@@ -454,6 +455,7 @@ private:
     int FIn = -1, FOut = -1, FErr = -1;
     std::string FStderr;
     bool FHelloDone = false;
+    uint16_t FVersion = kProtocolVersion;  // the one the agent answered in
     bool FBroken = false;
     Clock::time_point FRequestStart, FDeadline, FLastUsed;
     std::mutex FUse;

@@ -26,6 +26,7 @@
 #include "cimv2/core/CimBases.h"
 #include "cimv2/provider/Classes.h"
 #include "cimv2/provider/Identity.h"
+#include "cimv2/provider/NotedRead.h"
 #include "cimv2/sources/Packages.h"
 
 namespace cimv2 {
@@ -84,9 +85,10 @@ struct Owner {
 };
 
 // Which package installed each file of the codec packages.
-std::map<std::string, Owner> CodecOwners(const SystemRoot& root) {
+std::map<std::string, Owner> CodecOwners(const ProviderContext& context) {
+    const SystemRoot& root = context.root;
     std::map<std::string, Owner> owners;
-    auto status = root.ReadFile("/var/lib/dpkg/status", 256u << 20);
+    auto status = ReadTextNoted(context, "/var/lib/dpkg/status", 256u << 20);
     if (!status) return owners;
     std::map<std::string, Owner> packages;
     for (const auto& p : ParseDpkgStatus(*status))
@@ -99,7 +101,7 @@ std::map<std::string, Owner> CodecOwners(const SystemRoot& root) {
         if (!entry.ends_with(".list")) continue;
         auto package = packages.find(entry.substr(0, entry.size() - 5));
         if (package == packages.end()) continue;
-        auto list = root.ReadFile("/var/lib/dpkg/info/" + entry, 16u << 20);
+        auto list = ReadTextNoted(context, "/var/lib/dpkg/info/" + entry, 16u << 20);
         if (!list) continue;
         std::string_view text = *list;
         while (!text.empty()) {
@@ -157,7 +159,7 @@ std::vector<Instance> EnumerateWin32_CodecFile(const ProviderContext& context) {
     }
     std::vector<Instance> out;
     if (files.empty()) return out;
-    const auto owners = CodecOwners(root);
+    const auto owners = CodecOwners(context);
     const auto mounts = Mounts(root);
     for (const auto& [path, group] : files) {
         struct stat st {};

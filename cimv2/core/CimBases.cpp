@@ -469,7 +469,7 @@ const BaseClass& CIM_Service() {
 const BaseClass& CIM_Process() {
     static const BaseClass base{"CIM_Process", &CIM_LogicalElement(), {
         {"CreationClassName", CimType::String, kKey},
-        {"CreationDate", CimType::DateTime},
+        {"CreationDate", CimType::DateTime, kIdentity},
         {"CSCreationClassName", CimType::String, kKey},
         {"CSName", CimType::String, kKey},
         {"ExecutionState", CimType::UInt16},

@@ -10,7 +10,10 @@
 
 namespace cimv2 {
 
-enum PropertyFlags : unsigned { kPlain = 0, kArray = 1, kKey = 2 };
+// kIdentity: with the keys, names the thing a method acts on. A key can be
+// given anew (a process id once its process ended): a caller's object must
+// still match the instance there on these as well.
+enum PropertyFlags : unsigned { kPlain = 0, kArray = 1, kKey = 2, kIdentity = 4 };
 
 struct PropertyDef {
     std::string name;
@@ -18,6 +21,7 @@ struct PropertyDef {
     unsigned flags = kPlain;
     bool IsArray() const { return (flags & kArray) != 0; }
     bool IsKey() const { return (flags & kKey) != 0; }
+    bool IsIdentity() const { return (flags & kIdentity) != 0; }
 };
 
 struct ParameterDef {

@@ -455,6 +455,62 @@ TEST(RemoteAgent, MethodCallsRunUnlessReadOnly) {
     }
 }
 
+// A process id is given anew once its process ended: from version 4 a
+// method call carries the caller's CreationDate beside the keys, so the far
+// side can refuse to act on another process. An older peer names keys alone.
+TEST(RemoteAgent, AMethodCallCarriesTheCallersIdentityFromVersion4) {
+    const cimv2::ClassSchema& schema = *RegistrySchema("Win32_Process");
+    const cimv2::MethodDef& terminate = *schema.FindMethod("Terminate");
+    cimv2::Instance caller(schema);
+    for (const auto& [name, value] : {std::pair{"Handle", "20429"},
+                                      {"CSName", "box"},
+                                      {"OSName", "Debian"},
+                                      {"CreationClassName", "Win32_Process"},
+                                      {"CSCreationClassName", "Win32_ComputerSystem"},
+                                      {"OSCreationClassName", "Win32_OperatingSystem"}})
+        caller.SetText(name, value);
+    caller.SetText("CreationDate", "20261210145246.800000+000");
+    caller.SetText("Name", "python3");
+    const struct {
+        uint16_t clientVersion, payloadVersion;
+        const char* creationSeen;  // nullptr: the call is refused
+    } cases[] = {
+        {kProtocolVersion, kProtocolVersion, "20261210145246.800000+000"},
+        {3, 3, ""},
+        // A client that names more than an agent of its version allows.
+        {3, kProtocolVersion, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> seen;
+        AgentService service;
+        service.method = [&seen](const std::string&, const cimv2::Instance& target, const std::string&,
+                                 const cimv2::ParamList&) {
+            seen.push_back(target.Get("CreationDate").IsNull() ? "" : target.Get("CreationDate").text);
+            EXPECT_TRUE(target.Get("Name").IsNull()) << "only keys and identity travel";
+            EXPECT_EQ(target.Get("Handle"), Value::Text("20429"));
+            return cimv2::ParamList{{"ReturnValue", Value::UInt(0)}};
+        };
+        AgentRun agent(std::move(service));
+        agent.Send(HelloFrame(c.clientVersion) +
+                   FrameBytes(FrameType::Method, MethodPayload(caller, "Terminate", {}, c.payloadVersion)));
+        EXPECT_EQ(DecodeHello(agent.Next()).version, c.clientVersion);
+        AgentRun::Source source(agent);
+        if (c.creationSeen) {
+            EXPECT_EQ(ReadMethodAnswer(source, terminate), (cimv2::ParamList{{"ReturnValue", Value::UInt(0)}}));
+            EXPECT_EQ(seen, std::vector<std::string>{c.creationSeen}) << c.clientVersion;
+        } else {
+            try {
+                ReadMethodAnswer(source, terminate);
+                ADD_FAILURE() << "an identity value from a version 3 client was taken";
+            } catch (const cimv2::WbemError& e) {
+                EXPECT_EQ(e.Code(), cimv2::wbem::InvalidParameter);
+            }
+            EXPECT_TRUE(seen.empty());
+        }
+        EXPECT_EQ(agent.Finish(), 0);
+    }
+}
+
 // A client that gave up (ssh closed the channel) leaves nobody to read the
 // answer: the agent hears of it while the query still runs.
 TEST(RemoteAgent, AClientThatHasGoneIsNoticedDuringAQuery) {
@@ -521,9 +577,9 @@ TEST(RemoteAgent, ANewerClientIsAnsweredInTheAgentsVersion) {
 TEST(RemoteAgent, BadRequestsAreAnsweredWithAnError) {
     // Status 1: the stream is out of step and the agent stops; 0: a framed
     // but malformed request is refused and the agent reads on.
-    const std::tuple<std::string, const char*, int> cases[] = {
+    const std::tuple<std::string, std::string, int> cases[] = {
         {"GET / HTTP/1.0\r\n\r\n", "over the limit", 1},
-        {HelloFrame(0), "protocol version 3, the client 0", 1},
+        {HelloFrame(0), "protocol version " + std::to_string(kProtocolVersion) + ", the client 0", 1},
         {FrameBytes(FrameType::Query, QueryPayload("SELECT * FROM Sq_Sample")), "did not start with the sysquill hello",
          1},
         {HelloFrame() + FrameBytes(FrameType::Record, "x"), "Unexpected request frame", 1},

@@ -285,6 +285,10 @@ TEST(SourceNotes, ClassesSayWhenTheirFileWasCutOrIsNoText) {
     tree.File("/etc/group", "users:x:100:\n");
     // A status file of nothing but NUL bytes, as a disk error leaves one.
     tree.File("/var/lib/dpkg/status", std::string(1u << 20, '\0'));
+    // A codec whose package the same status file should name.
+    tree.File("/usr/lib/x86_64-linux-gnu/libavcodec.so.59",
+              "\x7f"
+              "ELF");
     ProviderContext context;
     context.root = SystemRoot(tree.Dir());
     const Provider provider(context);
@@ -296,5 +300,10 @@ TEST(SourceNotes, ClassesSayWhenTheirFileWasCutOrIsNoText) {
     EXPECT_TRUE(programs.instances.empty());
     EXPECT_EQ(programs.notes, (std::vector<SourceNote>{{"Win32_InstalledWin32Program", NoteCause::Incomplete,
                                                         "/var/lib/dpkg/status (not text: it holds a NUL byte)"}}));
+    const auto codecs = provider.ExecQuery("SELECT Name, Version FROM Win32_CodecFile");
+    ASSERT_EQ(codecs.instances.size(), 1u) << "the file is there; only its package is unknown";
+    EXPECT_TRUE(codecs.instances[0].Get("Version").IsNull());
+    EXPECT_EQ(codecs.notes, (std::vector<SourceNote>{{"Win32_CodecFile", NoteCause::Incomplete,
+                                                      "/var/lib/dpkg/status (not text: it holds a NUL byte)"}}));
     EXPECT_EQ(NoteText(accounts.notes.at(0)), "Win32_UserAccount: some data is missing: /etc/passwd past 16 MiB");
 }
