@@ -31,6 +31,17 @@ const PropertySource* SourceTable::Own(std::string_view property) const {
     return nullptr;
 }
 
+std::vector<SourceEntry> WithBase(std::vector<SourceEntry> own, const SourceTable& base) {
+    const SourceTable named("", own);
+    for (const SourceEntry& entry : base.Entries()) {
+        SourceEntry inherited{entry.source, {}};
+        for (const std::string& name : entry.properties)
+            if (!named.Own(name)) inherited.properties.push_back(name);
+        if (!inherited.properties.empty()) own.push_back(std::move(inherited));
+    }
+    return own;
+}
+
 const std::vector<SourceEntry>& CommonAbsences() {
     static const std::vector<SourceEntry> absences = {
         {None("Linux records no installation date for it"), {"InstallDate"}},

@@ -91,6 +91,9 @@ inline SourceEntry WorkingStatusEntry(std::vector<std::string> properties = {"St
     return {File("/sys/devices/*/driver: \"OK\" and 0 with a driver bound (or none needed), else \"Error\" and 28"),
             std::move(properties)};
 }
+// A subclass's entries: its own, then its base class's for every property
+// its own do not name.
+std::vector<SourceEntry> WithBase(std::vector<SourceEntry> own, const SourceTable& base);
 
 #define SYSQUILL_DECLARE_SOURCES(Name) const SourceTable& Name##Sources();
 SYSQUILL_CLASS_LIST(SYSQUILL_DECLARE_SOURCES, SYSQUILL_DECLARE_SOURCES)
