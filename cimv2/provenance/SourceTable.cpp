@@ -31,6 +31,27 @@ const PropertySource* SourceTable::Own(std::string_view property) const {
     return nullptr;
 }
 
+std::vector<SourceEntry> PciControllerEntries(bool powerManagement) {
+    std::vector<SourceEntry> entries = {
+        DeviceIdEntry(),
+        {File("/usr/share/misc/pci.ids device name by the function's ids, else its class name"),
+         {"Name", "Caption", "Description"}},
+        {File("/usr/share/misc/pci.ids vendor name"), {"Manufacturer"}},
+        {File("/sys/bus/pci/devices/*/power_state"), {"Availability"}},
+        WorkingStatusEntry(),
+        {Rule("FALSE: the kernel and firmware assign a PCI function's resources"), {"ConfigManagerUserConfig"}},
+    };
+    if (powerManagement)
+        entries.push_back({File("/sys/bus/pci/devices/*/power/control: \"auto\" allows runtime power management"),
+                           {"PowerManagementSupported"}});
+    return entries;
+}
+
+std::vector<SourceEntry> Joined(std::vector<SourceEntry> a, const std::vector<SourceEntry>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<SourceEntry> WithBase(std::vector<SourceEntry> own, const SourceTable& base) {
     const SourceTable named("", own);
     for (const SourceEntry& entry : base.Entries()) {

@@ -91,6 +91,13 @@ inline SourceEntry WorkingStatusEntry(std::vector<std::string> properties = {"St
     return {File("/sys/devices/*/driver: \"OK\" and 0 with a driver bound (or none needed), else \"Error\" and 28"),
             std::move(properties)};
 }
+// A PCI function as the controller classes state it: identity from the
+// device tree and pci.ids, availability from its power state, working with
+// its driver; with powerManagement, whether runtime power management is on.
+std::vector<SourceEntry> PciControllerEntries(bool powerManagement);
+// The entries of a and then of b.
+std::vector<SourceEntry> Joined(std::vector<SourceEntry> a, const std::vector<SourceEntry>& b);
+
 // A subclass's entries: its own, then its base class's for every property
 // its own do not name.
 std::vector<SourceEntry> WithBase(std::vector<SourceEntry> own, const SourceTable& base);
