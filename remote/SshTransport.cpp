@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "cimv2/core/Wql.h"
+#include "wmi/ExplainingBackend.h"
 
 extern char** environ;
 
@@ -138,6 +139,7 @@ public:
                                                    std::to_string(answer.version) + ", this program " +
                                                    std::to_string(kProtocolVersion) + "; install matching versions");
         }
+        FVersion = answer.version;
         FHelloDone = true;
         FLastUsed = Clock::now();
     }
@@ -151,6 +153,16 @@ public:
                                        std::vector<cimv2::SourceNote>& notes) {
         return Run(FrameType::Query, QueryPayload(wql),
                    [&](FrameSource& source) { return ReadQueryAnswer(source, schema, FConfig.limits, &notes); });
+    }
+
+    // Whether the agent answers explained queries.
+    bool Explains() const { return ExplainsValues(FVersion); }
+
+    std::vector<cimv2::Instance> ExplainedQuery(const std::string& wql, const cimv2::ClassSchema& schema,
+                                                std::vector<cimv2::SourceNote>& notes, cimv2::ValueOrigins& origins) {
+        return Run(FrameType::ExplainQuery, QueryPayload(wql), [&](FrameSource& source) {
+            return ReadQueryAnswer(source, schema, FConfig.limits, &notes, &origins);
+        });
     }
 
     cimv2::ParamList Method(const cimv2::Instance& keys, const cimv2::MethodDef& method, const cimv2::ParamList& in) {
@@ -444,6 +456,7 @@ private:
     std::string FStderr;
     bool FHelloDone = false;
     bool FBroken = false;
+    uint16_t FVersion = 0;  // the protocol the agent answers in
     Clock::time_point FRequestStart, FDeadline, FLastUsed;
     std::mutex FUse;
 };
@@ -490,14 +503,28 @@ void Forget(const std::string& hostText, const std::shared_ptr<SshSession>& sess
     if (it != pool.sessions.end() && it->second == session) pool.sessions.erase(it);
 }
 
-class SshBackend : public wmi::WbemBackend {
+class SshBackend : public wmi::WbemBackend, public wmi::ExplainingBackend {
 public:
     SshBackend(std::string hostText, SshTarget target) : FHost(std::move(hostText)), FTarget(std::move(target)) {}
 
     // Opens the connection now, so ConnectServer fails for a host it cannot reach.
     void Connect() { Acquire(FHost, FTarget); }
 
-    cimv2::QueryResult ExecQuery(const std::string& wql) override {
+    cimv2::QueryResult ExecQuery(const std::string& wql) override { return Query(wql, nullptr); }
+
+    // An agent older than explained queries answers a plain one, and every
+    // value says its source is unknown.
+    cimv2::QueryResult ExecQueryExplained(const std::string& wql, cimv2::ValueOrigins& origins) override {
+        origins.clear();
+        cimv2::QueryResult result = Query(wql, &origins);
+        if (origins.size() != result.instances.size() ||
+            (!origins.empty() && origins.front().size() != result.selected.size()))
+            origins = cimv2::UnknownOrigins(result, wmi::kSourceUnknown);
+        return result;
+    }
+
+    // origins: ask the agent to explain, when it can.
+    cimv2::QueryResult Query(const std::string& wql, cimv2::ValueOrigins* origins) {
         cimv2::WqlQuery parsed = cimv2::ParseWql(wql);
         const cimv2::ClassSchema* schema = CurrentSshConfig().findSchema(parsed.className);
         if (!schema) throw WbemError(wbem::InvalidClass, "Invalid class \"" + parsed.className + "\"");
@@ -508,7 +535,11 @@ public:
         shape.where = nullptr;
         cimv2::BoundQuery bound(shape, *schema);
         std::vector<cimv2::SourceNote> notes;
-        auto instances = WithSession([&](SshSession& s) { return s.Query(wql, *schema, notes); });
+        auto instances = WithSession([&](SshSession& s) {
+            if (origins) origins->clear();
+            if (origins && s.Explains()) return s.ExplainedQuery(wql, *schema, notes, *origins);
+            return s.Query(wql, *schema, notes);
+        });
         cimv2::QueryResult result = cimv2::ApplyQuery(bound, std::move(instances));
         result.notes = std::move(notes);
         return result;

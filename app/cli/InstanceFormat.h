@@ -15,5 +15,8 @@ void WriteResult(Output& out, const cimv2::QueryResult& result, Format format);
 // Several queries' results as one JSON document: an array holding each
 // query's array, in the order the queries were given.
 void WriteJsonResults(Output& out, const std::vector<cimv2::QueryResult>& results);
+// One value as JSON writes it, and as the table shows it.
+void WriteJsonValue(Output& out, const cimv2::Value& value);
+void AppendTableValue(std::string& out, const cimv2::Value& value);
 
 }  // namespace cli

@@ -31,6 +31,7 @@ constexpr OptionSpec kOptions[] = {
     {"csv", 0, Takes::Text, &QueryOptions::csvFile, nullptr, "a file", false},
     {"pages", 0, Takes::Flag, nullptr, &QueryOptions::listPages, nullptr, false},
     {"classes", 0, Takes::Flag, nullptr, &QueryOptions::listClasses, nullptr, false},
+    {"explain", 0, Takes::Flag, nullptr, &QueryOptions::explain, nullptr, false},
     {"help", 'h', Takes::Flag, nullptr, &QueryOptions::help, nullptr, false},
     {"version", 0, Takes::Flag, nullptr, &QueryOptions::version, nullptr, false},
 };
@@ -84,6 +85,8 @@ std::string CheckCombination(const QueryOptions& options) {
     if (!options.page.empty() && options.format == Format::Mof) return "--page prints as table, csv or json";
     if (!options.csvFile.empty() && options.formatGiven && options.format != Format::Csv)
         return "--csv FILE writes CSV, whatever --format says";
+    if (options.explain && (!options.page.empty() || options.format == Format::Csv || options.format == Format::Mof))
+        return "--explain goes with a query printed as table or json";
     return {};
 }
 

@@ -83,7 +83,8 @@ const std::vector<SourceEntry>& CommonAbsences() {
 
 const SourceTable* FindSourceTable(std::string_view className) {
 #define SYSQUILL_SOURCES_ENTRY(Name) &Name##Sources,
-    static const SourceTable& (*const tables[])() = {SYSQUILL_CLASS_LIST(SYSQUILL_SOURCES_ENTRY, SYSQUILL_SOURCES_ENTRY)};
+    static const SourceTable& (*const tables[])() = {
+        SYSQUILL_CLASS_LIST(SYSQUILL_SOURCES_ENTRY, SYSQUILL_SOURCES_ENTRY)};
 #undef SYSQUILL_SOURCES_ENTRY
     for (auto table : tables)
         if (EqualsNoCase(table().ClassName(), className)) return &table();

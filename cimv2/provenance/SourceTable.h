@@ -79,8 +79,7 @@ inline SourceEntry ComputerClassEntry(std::vector<std::string> properties = {"Sy
     return {Rule("always \"Win32_ComputerSystem\""), std::move(properties)};
 }
 inline SourceEntry ComputerNameEntry(std::vector<std::string> properties = {"SystemName"}) {
-    return {File("/proc/sys/kernel/hostname up to the first dot (else /etc/hostname)"),
-            std::move(properties)};
+    return {File("/proc/sys/kernel/hostname up to the first dot (else /etc/hostname)"), std::move(properties)};
 }
 // The device classes' Plug and Play identity and working state.
 inline SourceEntry DeviceIdEntry(std::vector<std::string> properties = {"DeviceID", "PNPDeviceID"}) {

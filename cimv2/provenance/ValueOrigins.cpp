@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "cimv2/core/SourceNotes.h"
-#include "cimv2/provenance/SourceTable.h"
 
 namespace cimv2 {
 
@@ -12,9 +11,7 @@ namespace {
 // Where the kernel shows the SMBIOS tables; without it no SMBIOS value exists.
 constexpr std::string_view kSmbiosTables = "/sys/firmware/dmi/tables/DMI";
 
-std::string SourceText(const PropertySource& source) {
-    return std::string(KindName(source.kind)) + ": " + source.text;
-}
+std::string SourceText(const PropertySource& source) { return std::string(KindName(source.kind)) + ": " + source.text; }
 
 // What one of the class's notes says of a source that is not a file.
 std::string NoteReason(const SourceNote& note) {
@@ -31,8 +28,9 @@ std::string NoteReason(const SourceNote& note) {
     return note.sources;
 }
 
-std::string FileReason(const std::string& path, int error, const PropertySource& source) {
-    if (error == 0) return "the source gives no value: " + source.text;
+// emptyText names the source when it is there but gives nothing.
+std::string FileReason(const std::string& path, int error, const std::string& emptyText) {
+    if (error == 0) return "the source gives no value: " + emptyText;
     if (IsDeniedError(error)) return "not readable by this user (needs root): " + path;
     if (error == ENOENT || error == ENOTDIR) return "not on this machine: " + path;
     return "not readable: " + path;
@@ -47,12 +45,12 @@ std::string WhyNull(const PropertySource& source, const Instance& instance, cons
             return "what it follows from is missing: " + source.text;
         case SourceKind::File: {
             const std::string path = SourcePath(source, instance);
-            return FileReason(path, probe(root, path), source);
+            return FileReason(path, probe(root, path), path);
         }
         case SourceKind::Smbios: {
             const int error = probe(root, kSmbiosTables);
             if (error == ENOENT || error == ENOTDIR) return "not on this machine: no SMBIOS tables";
-            return FileReason(std::string(kSmbiosTables), error, source);
+            return FileReason(std::string(kSmbiosTables), error, source.text);
         }
         case SourceKind::DBus:
         case SourceKind::Ipp:
@@ -94,9 +92,18 @@ std::string SourcePath(const PropertySource& source, const Instance& instance) {
     return path;
 }
 
-std::vector<std::vector<ValueOrigin>> ExplainResult(const QueryResult& result, const SystemRoot& root,
-                                                    const PathProbe& probe) {
-    std::vector<std::vector<ValueOrigin>> origins;
+ValueOrigins UnknownOrigins(const QueryResult& result, std::string_view why) {
+    ValueOrigins origins;
+    for (const Instance& instance : result.instances) {
+        std::vector<ValueOrigin>& row = origins.emplace_back();
+        for (int index : result.selected)
+            row.push_back({!instance.values[static_cast<size_t>(index)].IsNull(), std::string(why)});
+    }
+    return origins;
+}
+
+ValueOrigins ExplainResult(const QueryResult& result, const SystemRoot& root, const PathProbe& probe) {
+    ValueOrigins origins;
     if (!result.schema) return origins;
     const auto& props = result.schema->Properties();
     origins.reserve(result.instances.size());

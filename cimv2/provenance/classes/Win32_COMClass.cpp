@@ -11,8 +11,7 @@ const SourceTable& Win32_COMClassSources() {
                   "file's path"),
              {"ComponentId"}},
             {File("/usr/share/dbus-1/services/*.service [D-BUS Service] Name="), {"Name", "Caption"}},
-            {File("/usr/share/applications/NAME.desktop Comment= or Name=, else the service's Exec="),
-             {"Description"}},
+            {File("/usr/share/applications/NAME.desktop Comment= or Name=, else the service's Exec="), {"Description"}},
         });
     return table;
 }

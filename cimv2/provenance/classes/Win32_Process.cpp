@@ -36,8 +36,7 @@ const SourceTable& Win32_ProcessSources() {
              {"ReadOperationCount", "WriteOperationCount"}},
             {File("/proc/{Handle}/io rchar and wchar (root only for other users' processes)"),
              {"ReadTransferCount", "WriteTransferCount"}},
-            {File("/proc/{Handle}/fd, the open descriptors (root only for other users' processes)"),
-             {"HandleCount"}},
+            {File("/proc/{Handle}/fd, the open descriptors (root only for other users' processes)"), {"HandleCount"}},
             {None("Windows quotas, working-set limits and other I/O counts have no Linux counterpart; a listed "
                   "process has not ended"),
              {"MaximumWorkingSetSize", "MinimumWorkingSetSize", "OtherOperationCount", "OtherTransferCount",

@@ -16,8 +16,8 @@ const SourceTable& Win32_SCSIControllerSources() {
                 {File("/sys/bus/pci/devices/*/class, by the storage controller's kind"), {"ProtocolSupported"}},
                 {File("/sys/bus/pci/devices/*/revision"), {"HardwareVersion"}},
                 {None("sysfs does not say a controller's widths, rates, timeouts or device map"),
-                 {"ControllerTimeouts", "DeviceMap", "Index", "MaxDataWidth", "MaxTransferRate",
-                  "ProtectionManagement", "SignalCapabilities"}},
+                 {"ControllerTimeouts", "DeviceMap", "Index", "MaxDataWidth", "MaxTransferRate", "ProtectionManagement",
+                  "SignalCapabilities"}},
             },
             PciControllerEntries(false)));
     return table;

@@ -17,8 +17,7 @@ const SourceTable& Win32_ServiceSources() {
             {Rule("always \"Own Process\": a unit runs processes of its own"), {"ServiceType"}},
             {DBus("org.freedesktop.systemd1 Unit.Description, else the unit file's Description="),
              {"Caption", "Description", "DisplayName"}},
-            {DBus("org.freedesktop.systemd1 Service.ExecStart, else the unit file's first ExecStart="),
-             {"PathName"}},
+            {DBus("org.freedesktop.systemd1 Service.ExecStart, else the unit file's first ExecStart="), {"PathName"}},
             {DBus("org.freedesktop.systemd1 Service.User, else the unit file's User="), {"StartName"}},
             {DBus("org.freedesktop.systemd1 Unit.UnitFileState, else the enablement links of "
                   "/etc/systemd/system/*.wants"),

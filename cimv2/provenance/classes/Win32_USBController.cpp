@@ -5,15 +5,15 @@
 namespace cimv2 {
 
 const SourceTable& Win32_USBControllerSources() {
-    static const SourceTable table("Win32_USBController", Joined(
-                                                              {
-                                                                  ClassNameEntry(),
-                                                                  ComputerClassEntry(),
-                                                                  ComputerNameEntry(),
-                                                                  {Rule("16 (Universal Serial Bus)"),
-                                                                   {"ProtocolSupported"}},
-                                                              },
-                                                              PciControllerEntries(true)));
+    static const SourceTable table("Win32_USBController",
+                                   Joined(
+                                       {
+                                           ClassNameEntry(),
+                                           ComputerClassEntry(),
+                                           ComputerNameEntry(),
+                                           {Rule("16 (Universal Serial Bus)"), {"ProtocolSupported"}},
+                                       },
+                                       PciControllerEntries(true)));
     return table;
 }
 
