@@ -41,6 +41,10 @@ const char* FrameName(FrameType type) {
             return "out parameters";
         case FrameType::Note:
             return "note";
+        case FrameType::ExplainQuery:
+            return "explained query";
+        case FrameType::Origins:
+            return "origins";
     }
     return "unknown";
 }
