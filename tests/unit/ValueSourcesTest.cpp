@@ -85,9 +85,10 @@ TEST(ValueSources, EveryValueOfEveryFixtureIsExplained) {
                     EXPECT_FALSE(origin.text.empty()) << where;
                     EXPECT_EQ(origin.text.find("source unknown"), std::string::npos) << where;
                     const cimv2::PropertySource* source = cimv2::FindSource(entry.name, props[index].name);
-                    if (origin.given)
+                    if (origin.given) {
                         EXPECT_NE(source->kind, SourceKind::None)
                             << where << " has a value though its table says Linux has none";
+                    }
                     ++explained;
                 }
             }
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    -1,
                    {},
                    "what it follows from is missing: 3 (running): the battery is present"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReasonCase>& param) { return std::string(param.param.name); });
 
 TEST(NullReasons, SmbiosWithoutTablesIsNotOnThisMachine) {
     ScratchTree tree;
