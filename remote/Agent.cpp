@@ -106,18 +106,27 @@ private:
 
 void AnswerQuery(Channel& channel, const AgentService& service, const Frame& frame, uint16_t clientVersion,
                  const Limits& limits) {
-    cimv2::QueryResult result = service.query(DecodeQuery(frame));
+    const bool explain = frame.type == FrameType::ExplainQuery;
+    if (explain && !service.explain)
+        throw cimv2::WbemError(cimv2::wbem::InvalidOperation, "This agent does not explain its values");
+    cimv2::ValueOrigins origins;
+    cimv2::QueryResult result =
+        explain ? service.explain(DecodeQuery(frame), origins) : service.query(DecodeQuery(frame));
     // The select list and the keys: the client nulls the rest anyway.
     const std::vector<int> columns = AnswerColumns(result);
     channel.Send(FrameType::Header, HeaderPayload(*result.schema, columns));
     cimv2::SourceNotes cut(result.schema->Name());
-    for (auto& inst : result.instances) {
+    for (size_t n = 0; n < result.instances.size(); ++n) {
+        cimv2::Instance& inst = result.instances[n];
         // A client that has gone reads no more.
         if (channel.Broken()) return;
         // One huge value (4 MB of arguments) is cut, not the whole answer lost.
         for (const std::string& name : FitRecord(inst, columns, limits.maxFrameBytes))
             cut.Add(cimv2::NoteCause::Incomplete, name + " cut to fit the answer");
         channel.Send(FrameType::Record, RecordPayload(inst, columns));
+        if (explain)
+            channel.Send(FrameType::Origins,
+                         OriginsPayload(n < origins.size() ? origins[n] : std::vector<cimv2::ValueOrigin>{}));
     }
     // An older client would take a note it does not know for a broken answer.
     const uint8_t lastCause = LastNoteCause(clientVersion);
@@ -154,6 +163,11 @@ void AnswerMethod(Channel& channel, const AgentService& service, const Frame& fr
 AgentService ProviderService(const cimv2::Provider& provider, bool readOnly) {
     AgentService service;
     service.query = [&provider](const std::string& wql) { return provider.ExecQuery(wql); };
+    service.explain = [&provider](const std::string& wql, cimv2::ValueOrigins& origins) {
+        cimv2::QueryResult result = provider.ExecQuery(wql);
+        origins = cimv2::ExplainResult(result, provider.Context().root);
+        return result;
+    };
     service.method = [&provider](const std::string& className, const cimv2::Instance& keys, const std::string& method,
                                  const cimv2::ParamList& in) {
         return provider.ExecMethod(className, keys, method, in);
@@ -188,14 +202,15 @@ int ServeAgent(int inFd, int outFd, const AgentService& service, const Limits& l
         channel.Send(FrameType::Hello, HelloPayload(kSoftware, hello.version));
         if (!channel.Flush()) return 1;
         while (auto frame = channel.Read()) {
-            if (frame->type != FrameType::Query && frame->type != FrameType::Method) {
+            const bool explained = frame->type == FrameType::ExplainQuery && ExplainsValues(hello.version);
+            if (frame->type != FrameType::Query && frame->type != FrameType::Method && !explained) {
                 SendError(channel, kTransportFailure, "Unexpected request frame");
                 channel.Flush();
                 return 1;
             }
             try {
                 ClientWatch watch(outFd, service.clientGone);
-                if (frame->type == FrameType::Query)
+                if (frame->type == FrameType::Query || explained)
                     AnswerQuery(channel, service, *frame, hello.version, limits);
                 else
                     AnswerMethod(channel, service, *frame, hello.version);

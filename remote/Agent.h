@@ -14,6 +14,9 @@ struct AgentService {
     std::function<cimv2::ParamList(const std::string& className, const cimv2::Instance& keys, const std::string& method,
                                    const cimv2::ParamList& in)>
         method;
+    // The query with each selected value's source or why it is null; empty:
+    // explained queries are answered as plain ones would be refused.
+    std::function<cimv2::QueryResult(const std::string& wql, cimv2::ValueOrigins& origins)> explain;
     SchemaLookup findSchema = RegistrySchema;
     // Method calls are refused with access denied.
     bool readOnly = false;

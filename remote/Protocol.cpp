@@ -41,6 +41,10 @@ const char* FrameName(FrameType type) {
             return "out parameters";
         case FrameType::Note:
             return "note";
+        case FrameType::ExplainQuery:
+            return "explained query";
+        case FrameType::Origins:
+            return "origins";
     }
     return "unknown";
 }
@@ -408,6 +412,16 @@ std::string NotePayload(const cimv2::SourceNote& note) {
     return std::move(w.Bytes());
 }
 
+std::string OriginsPayload(const std::vector<cimv2::ValueOrigin>& origins) {
+    ByteWriter w;
+    w.U32(static_cast<uint32_t>(origins.size()));
+    for (const cimv2::ValueOrigin& origin : origins) {
+        w.U8(origin.given ? 1 : 0);
+        w.String(std::string_view(origin.text).substr(0, kMaxOriginBytes));
+    }
+    return std::move(w.Bytes());
+}
+
 void AppendAnswer(std::string& out, const cimv2::QueryResult& result, uint16_t peerVersion) {
     AppendFrame(out, FrameType::Header, HeaderPayload(*result.schema));
     for (const auto& inst : result.instances) AppendFrame(out, FrameType::Record, RecordPayload(inst));
@@ -561,13 +575,14 @@ void ThrowErrorFrame(const Frame& frame) {
 }
 
 std::vector<cimv2::Instance> ReadQueryAnswer(FrameSource& source, const cimv2::ClassSchema& expected,
-                                             const Limits& limits, std::vector<cimv2::SourceNote>* notes) {
-    return ReadAnswerBody(source, source.NextFrame(), expected, limits, notes);
+                                             const Limits& limits, std::vector<cimv2::SourceNote>* notes,
+                                             cimv2::ValueOrigins* origins) {
+    return ReadAnswerBody(source, source.NextFrame(), expected, limits, notes, origins);
 }
 
 std::vector<cimv2::Instance> ReadAnswerBody(FrameSource& source, const Frame& header,
                                             const cimv2::ClassSchema& expected, const Limits& limits,
-                                            std::vector<cimv2::SourceNote>* notes) {
+                                            std::vector<cimv2::SourceNote>* notes, cimv2::ValueOrigins* origins) {
     Expect(header, FrameType::Header);
     std::vector<int> columns = ReadHeader(header, expected);
     const size_t instanceCost = (expected.Properties().size() + 1) * sizeof(cimv2::Value) + sizeof(cimv2::Instance);
@@ -588,8 +603,28 @@ std::vector<cimv2::Instance> ReadAnswerBody(FrameSource& source, const Frame& he
             if (count != instances.size())
                 Malformed("end marker counts " + std::to_string(count) + " records, " +
                           std::to_string(instances.size()) + " arrived");
+            if (origins && origins->size() != instances.size())
+                Malformed("an explained answer without the origins of every record");
             if (notes) *notes = said.Take();
             return instances;
+        }
+        if (frame.type == FrameType::Origins) {
+            // Only an explained answer has them, one after each record.
+            if (!origins || origins->size() + 1 != instances.size()) Malformed("origins where none belong");
+            ByteReader r(frame.payload);
+            const uint32_t count = r.U32();
+            if (count > expected.Properties().size()) Malformed("more origins than the class has properties");
+            std::vector<cimv2::ValueOrigin>& row = origins->emplace_back();
+            for (uint32_t n = 0; n < count; ++n) {
+                const uint8_t given = r.U8();
+                if (given > 1) Malformed("an origin neither given nor null");
+                const std::string text = r.String();
+                row.push_back({given == 1, cimv2::EscapeControls(std::string_view(text).substr(0, kMaxOriginBytes))});
+            }
+            r.Finish("origins");
+            total += frame.payload.size() + 5;
+            memory += frame.payload.size();
+            continue;
         }
         if (frame.type == FrameType::Note) {
             ByteReader r(frame.payload);

@@ -14,10 +14,13 @@
 // value that would not fit a frame (a text ends in "…"). A note (since
 // version 2: u8 cause, string sources) says why values of the queried class
 // are null or missing; version 3 adds the causes "did not answer" and "cut
-// at a limit"; version 4 sends with a method call's keys the caller's
+// at a limit". Version 4 sends with a method call's keys the caller's
 // identity values (a process's CreationDate), so the far side acts only on
-// the instance the caller read. An Error frame (code, message) may replace any answer or cut
-// one short.
+// the instance the caller read; and it adds the explained query, whose
+// answer follows each record with an Origins frame (u32 count, then per
+// selected property u8 given and a string: the value's source, or why it is
+// null). An Error frame (code, message) may replace any answer or cut one
+// short.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cimv2/provenance/ValueOrigins.h"
 #include "cimv2/provider/ClassRegistry.h"
 #include "cimv2/provider/Provider.h"
 
@@ -34,18 +38,23 @@ namespace remote {
 
 constexpr uint32_t kMagic = 0x53514147;  // "SQAG"
 constexpr uint16_t kProtocolVersion = 4;
-// Version 1 lacks notes, version 2 the newer causes of notes; an agent
+// Version 1 lacks notes, version 2 the newer causes of notes, version 3
+// the method call's identity values and the explained query; an agent
 // still answers such a client in its version, and a newer client in its
 // own (an agent of version 2 or older refuses a newer client).
 constexpr uint16_t kOldestProtocolVersion = 1;
 // The note causes a peer of a version knows.
 uint8_t LastNoteCause(uint16_t peerVersion);
+// Whether a peer of a version answers an explained query.
+inline bool ExplainsValues(uint16_t peerVersion) { return peerVersion >= 4; }
 inline bool SpeaksProtocol(uint16_t version) {
     return version >= kOldestProtocolVersion && version <= kProtocolVersion;
 }
 // What a note from the far side may hold: it is text from another machine.
 constexpr size_t kMaxNotesPerAnswer = 8;
 constexpr size_t kMaxNoteSourcesBytes = 512;
+// What one value's origin from the far side may hold.
+constexpr size_t kMaxOriginBytes = 512;
 
 // A malformed, oversized or cut-off answer: the stream can no longer be trusted.
 constexpr uint32_t kTransportFailure = 0x80041015;
@@ -60,6 +69,8 @@ enum class FrameType : uint8_t {
     Error = 7,
     OutParams = 8,
     Note = 9,
+    ExplainQuery = 10,
+    Origins = 11,
 };
 
 struct Limits {
@@ -129,6 +140,8 @@ std::string EndPayload(uint32_t count);
 std::string ErrorPayload(uint32_t code, std::string_view message);
 std::string OutParamsPayload(const cimv2::ParamList& out);
 std::string NotePayload(const cimv2::SourceNote& note);
+// The origins of one record's selected values.
+std::string OriginsPayload(const std::vector<cimv2::ValueOrigin>& origins);
 
 // Header, every record, the notes (for a peer of version 2 on) and End for
 // a query result.
@@ -206,13 +219,16 @@ Hello DecodeHello(const Frame& frame);
 // Reads one query answer (header, records, notes, end marker) for the
 // expected class. Records are checked against its schema; the total is
 // capped. The notes, of the expected class, go to notes when given, their
-// text escaped and cut to size.
+// text escaped and cut to size. The answer to an explained query goes with
+// origins: one Origins frame after each record, their texts escaped and cut.
 std::vector<cimv2::Instance> ReadQueryAnswer(FrameSource& source, const cimv2::ClassSchema& expected,
-                                             const Limits& limits, std::vector<cimv2::SourceNote>* notes = nullptr);
+                                             const Limits& limits, std::vector<cimv2::SourceNote>* notes = nullptr,
+                                             cimv2::ValueOrigins* origins = nullptr);
 // The same, once the header frame is in hand.
 std::vector<cimv2::Instance> ReadAnswerBody(FrameSource& source, const Frame& header,
                                             const cimv2::ClassSchema& expected, const Limits& limits,
-                                            std::vector<cimv2::SourceNote>* notes = nullptr);
+                                            std::vector<cimv2::SourceNote>* notes = nullptr,
+                                            cimv2::ValueOrigins* origins = nullptr);
 // Reads the out parameters of a method call, checked against the method.
 cimv2::ParamList ReadMethodAnswer(FrameSource& source, const cimv2::MethodDef& method);
 

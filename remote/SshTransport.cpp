@@ -21,6 +21,7 @@
 
 #include "cimv2/core/Wql.h"
 #include "remote/SshChildren.h"
+#include "wmi/ExplainingBackend.h"
 
 extern char** environ;
 
@@ -153,6 +154,16 @@ public:
                                        std::vector<cimv2::SourceNote>& notes) {
         return Run(FrameType::Query, QueryPayload(wql),
                    [&](FrameSource& source) { return ReadQueryAnswer(source, schema, FConfig.limits, &notes); });
+    }
+
+    // Whether the agent answers explained queries.
+    bool Explains() const { return ExplainsValues(FVersion); }
+
+    std::vector<cimv2::Instance> ExplainedQuery(const std::string& wql, const cimv2::ClassSchema& schema,
+                                                std::vector<cimv2::SourceNote>& notes, cimv2::ValueOrigins& origins) {
+        return Run(FrameType::ExplainQuery, QueryPayload(wql), [&](FrameSource& source) {
+            return ReadQueryAnswer(source, schema, FConfig.limits, &notes, &origins);
+        });
     }
 
     cimv2::ParamList Method(const cimv2::Instance& keys, const cimv2::MethodDef& method, const cimv2::ParamList& in) {
@@ -517,14 +528,28 @@ void Forget(const std::string& hostText, const std::shared_ptr<SshSession>& sess
     if (it != pool.sessions.end() && it->second == session) pool.sessions.erase(it);
 }
 
-class SshBackend : public wmi::WbemBackend {
+class SshBackend : public wmi::WbemBackend, public wmi::ExplainingBackend {
 public:
     SshBackend(std::string hostText, SshTarget target) : FHost(std::move(hostText)), FTarget(std::move(target)) {}
 
     // Opens the connection now, so ConnectServer fails for a host it cannot reach.
     void Connect() { Acquire(FHost, FTarget); }
 
-    cimv2::QueryResult ExecQuery(const std::string& wql) override {
+    cimv2::QueryResult ExecQuery(const std::string& wql) override { return Query(wql, nullptr); }
+
+    // An agent older than explained queries answers a plain one, and every
+    // value says its source is unknown.
+    cimv2::QueryResult ExecQueryExplained(const std::string& wql, cimv2::ValueOrigins& origins) override {
+        origins.clear();
+        cimv2::QueryResult result = Query(wql, &origins);
+        if (origins.size() != result.instances.size() ||
+            (!origins.empty() && origins.front().size() != result.selected.size()))
+            origins = cimv2::UnknownOrigins(result, wmi::kSourceUnknown);
+        return result;
+    }
+
+    // origins: ask the agent to explain, when it can.
+    cimv2::QueryResult Query(const std::string& wql, cimv2::ValueOrigins* origins) {
         cimv2::WqlQuery parsed = cimv2::ParseWql(wql);
         const cimv2::ClassSchema* schema = CurrentSshConfig().findSchema(parsed.className);
         if (!schema) throw WbemError(wbem::InvalidClass, "Invalid class \"" + parsed.className + "\"");
@@ -535,7 +560,11 @@ public:
         shape.where = nullptr;
         cimv2::BoundQuery bound(shape, *schema);
         std::vector<cimv2::SourceNote> notes;
-        auto instances = WithSession([&](SshSession& s) { return s.Query(wql, *schema, notes); });
+        auto instances = WithSession([&](SshSession& s) {
+            if (origins) origins->clear();
+            if (origins && s.Explains()) return s.ExplainedQuery(wql, *schema, notes, *origins);
+            return s.Query(wql, *schema, notes);
+        });
         cimv2::QueryResult result = cimv2::ApplyQuery(bound, std::move(instances));
         result.notes = std::move(notes);
         return result;

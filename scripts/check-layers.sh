@@ -11,6 +11,7 @@ declare -A allowed=(
   [cimv2/sources]="cimv2/sources cimv2/core"
   [cimv2/provider]="cimv2/provider cimv2/sources cimv2/core"
   [cimv2/classes]="cimv2/classes cimv2/provider cimv2/sources cimv2/core"
+  [cimv2/provenance]="cimv2/provenance cimv2/provider cimv2/sources cimv2/core"
   [wmi]="wmi cimv2"
   [remote]="remote cimv2"
   [components]="components wmi cimv2"

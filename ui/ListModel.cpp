@@ -1,5 +1,7 @@
 #include "ui/ListModel.h"
 
+#include "ui/pages/RowOrigin.h"
+
 int TPageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(FList.Count());
 }
@@ -10,8 +12,13 @@ QVariant TPageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const size_t row = static_cast<size_t>(index.row());
     switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole: {
+        case Qt::ToolTipRole:
+            // A value tied to a class property names its source, or why it is empty.
+            if (index.column() == 1)
+                if (std::string origin = ui::RowOriginText(FList.Row(row)); !origin.empty())
+                    return QString::fromStdString(origin);
+            [[fallthrough]];
+        case Qt::DisplayRole: {
             const ui::PageRow& r = FList.Row(row);
             if (index.column() == 0) return QString::fromStdString(r.property);
             if (!r.hasValue) return {};

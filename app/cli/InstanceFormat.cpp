@@ -252,4 +252,8 @@ void WriteJsonResults(Output& out, const std::vector<cimv2::QueryResult>& result
     out << (results.empty() ? "]\n" : "\n]\n");
 }
 
+void WriteJsonValue(Output& out, const cimv2::Value& value) { JsonValue(out, value); }
+
+void AppendTableValue(std::string& out, const cimv2::Value& value) { AppendTableText(out, value); }
+
 }  // namespace cli

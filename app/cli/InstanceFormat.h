@@ -25,5 +25,8 @@ std::string CsvHeader(const cimv2::QueryResult& result, bool withHost);
 // Several queries' results as one JSON document: an array holding each
 // query's array, in the order the queries were given.
 void WriteJsonResults(Output& out, const std::vector<cimv2::QueryResult>& results);
+// One value as JSON writes it, and as the table shows it.
+void WriteJsonValue(Output& out, const cimv2::Value& value);
+void AppendTableValue(std::string& out, const cimv2::Value& value);
 
 }  // namespace cli

@@ -37,6 +37,7 @@ constexpr OptionSpec kOptions[] = {
     {"csv", 0, Takes::Text, &QueryOptions::csvFile, nullptr, "a file", false},
     {"pages", 0, Takes::Flag, nullptr, &QueryOptions::listPages, nullptr, false},
     {"classes", 0, Takes::Flag, nullptr, &QueryOptions::listClasses, nullptr, false},
+    {"explain", 0, Takes::Flag, nullptr, &QueryOptions::explain, nullptr, false},
     {"help", 'h', Takes::Flag, nullptr, &QueryOptions::help, nullptr, false},
     {"version", 0, Takes::Flag, nullptr, &QueryOptions::version, nullptr, false},
 };
@@ -104,6 +105,9 @@ std::string CheckCombination(const QueryOptions& options) {
         return "--csv FILE writes CSV, whatever --format says";
     if (!options.csvFile.empty() && ManyHosts(options)) return "--csv FILE goes with one host";
     if (!options.root.empty() && ManyHosts(options)) return "--root DIR reads one tree, not many hosts";
+    if (options.explain && ManyHosts(options)) return "--explain goes with one host";
+    if (options.explain && (!options.page.empty() || options.format == Format::Csv || options.format == Format::Mof))
+        return "--explain goes with a query printed as table or json";
     return {};
 }
 

@@ -24,6 +24,8 @@ struct QueryOptions {
     std::string csvFile;
     bool listPages = false;
     bool listClasses = false;
+    // Each value with its source, each null with why it is null.
+    bool explain = false;
     bool help = false;
     bool version = false;
     Format format = Format::Table;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/ExplainQueries.h"
 #include "app/cli/FleetRun.h"
 #include "app/cli/InstanceFormat.h"
 #include "app/cli/LiveMachine.h"
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "       sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|csv|json] --page NAME\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] --page NAME --csv FILE\n"
     "       sysquill-query --hosts FILE | -H H -H H ... [--parallel N] [-f FORMAT] \"SELECT ...\" ... | --page NAME\n"
+    "       sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|json] --explain \"SELECT ...\" ...\n"
     "       sysquill-query --pages | --classes | --version | --help\n";
 
 // The classes this build's provider answers, one name a line, for
@@ -82,6 +84,10 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
         if (ManyHosts(options)) return RunFleet(options, out, err);
         if (!options.page.empty())
             return PrintPage(options.page, options.host, options.csvFile, options.format, out, err);
+        if (options.explain) {
+            ExplainQueries(options.host, options.queries, options.format, out, noteLines, running);
+            return 0;
+        }
         // Several queries share one connection and print one after another;
         // as JSON they are one document, printed once every query has run.
         const bool oneDocument = options.format == Format::Json && options.queries.size() > 1;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cimv2/provenance/SourceTable.h"
 #include "components/CBiosInfo.h"
 #include "tests/support/FakeWbem.h"
 #include "tests/support/RecordedDialogs.h"
@@ -304,6 +305,25 @@ TEST(ListModel, PassesTheModelTesterThroughFills) {
     EXPECT_FALSE(model.index(0, 1).data().isValid());  // a row without a Value cell
     EXPECT_EQ(model.index(1, 1).data().toString(), "value 1");
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+}
+
+// A value tied to a class property names its source in its tooltip; one
+// that is not shows its value, as it always has.
+TEST(ListModel, ValueTooltipNamesItsSource) {
+    const cimv2::PropertySource source = cimv2::File("/proc/net/protocols, the first column");
+    ui::PageList list("Head");
+    TPageListModel model(list);
+    {
+        TPageListModel::FillScope scope(model);
+        list.SetSource(list.AddRow("Name"), &source);
+        list.SetValue(0, "TCP");
+        list.AddRow("Plain", "value");
+    }
+    EXPECT_EQ(model.index(0, 1).data(Qt::ToolTipRole).toString(),
+              "TCP\n\nRead from file: /proc/net/protocols, the first column");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "TCP");
+    EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString(), "Name");
+    EXPECT_EQ(model.index(1, 1).data(Qt::ToolTipRole).toString(), "value");
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {

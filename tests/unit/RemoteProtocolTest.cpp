@@ -574,6 +574,71 @@ TEST(RemoteAgent, ANewerClientIsAnsweredInTheAgentsVersion) {
     EXPECT_EQ(agent.Finish(), 0);
 }
 
+// Each record of an explained query comes with its values' origins.
+TEST(RemoteAgent, ExplainedQueryCarriesEachRecordsOrigins) {
+    std::vector<std::string> calls;
+    AgentService service = SampleService(&calls, false);
+    const cimv2::ValueOrigins sent = {
+        {{true, "file: /a"}, {false, "not on this machine: /b"}}, {{true, "rule: always 1"}}, {}};
+    service.explain = [query = service.query, &sent](const std::string& wql, cimv2::ValueOrigins& origins) {
+        origins = sent;
+        return query(wql);
+    };
+    AgentRun agent(service);
+    agent.Send(HelloFrame() + FrameBytes(FrameType::ExplainQuery, QueryPayload("SELECT * FROM Sq_Sample")) +
+               FrameBytes(FrameType::Query, QueryPayload("SELECT * FROM Sq_Sample")));
+    EXPECT_EQ(DecodeHello(agent.Next()).version, kProtocolVersion);
+    AgentRun::Source source(agent);
+    cimv2::ValueOrigins origins;
+    const auto explained = ReadQueryAnswer(source, SampleSchema(), {}, nullptr, &origins);
+    ASSERT_EQ(explained.size(), 3u);
+    EXPECT_EQ(explained[0].values, SampleInstances()[0].values);
+    EXPECT_EQ(origins, sent);
+    // A plain query on the same stream has none.
+    EXPECT_EQ(ReadQueryAnswer(source, SampleSchema(), {}).size(), 3u);
+    EXPECT_EQ(agent.Finish(), 0);
+}
+
+// A client of version 3 knows no explained query: one is out of step.
+TEST(RemoteAgent, ExplainedQueryOfAnOlderClientIsRefused) {
+    std::vector<std::string> calls;
+    AgentService service = SampleService(&calls, false);
+    service.explain = [query = service.query](const std::string& wql, cimv2::ValueOrigins&) { return query(wql); };
+    AgentRun agent(service);
+    agent.Send(HelloFrame(3) + FrameBytes(FrameType::ExplainQuery, QueryPayload("SELECT * FROM Sq_Sample")));
+    EXPECT_EQ(DecodeHello(agent.Next()).version, 3);
+    const Frame frame = agent.Next();
+    EXPECT_EQ(frame.type, FrameType::Error);
+    EXPECT_EQ(agent.Finish(), 1);
+}
+
+TEST(RemoteProtocol, OriginsOnlyWhereAskedAndAfterEveryRecord) {
+    const std::string header = FrameBytes(FrameType::Header, HeaderPayload(SampleSchema()));
+    const std::string record = FrameBytes(FrameType::Record, RecordPayload(SampleInstances()[0]));
+    const std::string origins = FrameBytes(FrameType::Origins, OriginsPayload({{true, "file: /a"}}));
+    const std::string end = FrameBytes(FrameType::End, EndPayload(1));
+    struct Case {
+        std::string bytes;
+        bool asked;
+    };
+    for (const Case& c :
+         {Case{header + record + origins + end, false}, Case{header + record + end, true},
+          Case{header + origins + record + end, true}, Case{header + record + origins + origins + end, true}}) {
+        MemoryFrameSource source(c.bytes, 1 << 20);
+        cimv2::ValueOrigins got;
+        try {
+            ReadQueryAnswer(source, SampleSchema(), {}, nullptr, c.asked ? &got : nullptr);
+            ADD_FAILURE() << "accepted";
+        } catch (const cimv2::WbemError& e) {
+            EXPECT_EQ(e.Code(), kTransportFailure);
+        }
+    }
+    MemoryFrameSource good(header + record + origins + end, 1 << 20);
+    cimv2::ValueOrigins got;
+    EXPECT_EQ(ReadQueryAnswer(good, SampleSchema(), {}, nullptr, &got).size(), 1u);
+    EXPECT_EQ(got, (cimv2::ValueOrigins{{{true, "file: /a"}}}));
+}
+
 TEST(RemoteAgent, BadRequestsAreAnsweredWithAnError) {
     // Status 1: the stream is out of step and the agent stops; 0: a framed
     // but malformed request is refused and the agent reads on.

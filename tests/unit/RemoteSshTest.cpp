@@ -14,6 +14,7 @@
 #include "tests/support/StandInSsh.h"
 #include "tests/support/ThrowawaySshd.h"
 #include "tests/unit/RemoteSample.h"
+#include "wmi/ExplainingBackend.h"
 #include "wmi/WbemScripting.h"
 
 using namespace remote;
@@ -394,6 +395,37 @@ TEST_F(RemoteStandIn, AnAgentOfAnOlderVersionIsAskedAgainInIt) {
     CloseSshConnections();
     MemoryFrameSource request(sshtest::ReadText(dir / "request.bin"), 1 << 20);
     EXPECT_EQ(DecodeHello(request.NextFrame()).version, 2);
+}
+
+// An agent of version 3 answers in its version and knows no explained
+// query: it is asked a plain one, and every value says its source is unknown.
+TEST_F(RemoteStandIn, AnAgentOlderThanExplainedQueriesGivesSourceUnknown) {
+    sshtest::StandInSsh farSide;
+    ASSERT_FALSE(farSide.Dir().empty());
+    const fs::path dir = farSide.Dir();
+    cimv2::QueryResult result;
+    result.schema = &remotetest::SampleSchema();
+    result.instances = remotetest::SampleInstances();
+    std::string answer = HelloFrame(3);
+    AppendAnswer(answer, result, 3);
+    sshtest::WriteText(dir / "answer.bin", answer);
+    farSide.InstallAgent("cat " + (dir / "answer.bin").string() + "\nexec cat > " + (dir / "request.bin").string() +
+                         "\n");
+    SshConfig config = farSide.Config();
+    config.findSchema = remotetest::SampleLookup;
+    SetSshConfig(config);
+    cimv2::ValueOrigins origins;
+    const auto got = wmi::ExecQueryExplained(*OpenSshBackend(Sshd::kAlias), kSampleQuery, origins);
+    ASSERT_EQ(got.instances.size(), 3u);
+    ASSERT_EQ(origins.size(), 3u);
+    for (const auto& row : origins) {
+        ASSERT_EQ(row.size(), got.selected.size());
+        for (const auto& origin : row) EXPECT_EQ(origin.text, "source unknown: the agent is older");
+    }
+    CloseSshConnections();
+    MemoryFrameSource request(sshtest::ReadText(dir / "request.bin"), 1 << 20);
+    EXPECT_EQ(DecodeHello(request.NextFrame()).version, kProtocolVersion);
+    EXPECT_EQ(request.NextFrame().type, FrameType::Query);
 }
 
 TEST_F(RemoteSsh, MisbehavingAgentsBehindSshdAreErrorsAndTheClientCarriesOn) {

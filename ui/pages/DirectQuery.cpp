@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "cimv2/core/Schema.h"
 #include "cimv2/core/Value.h"
 #include "cimv2/core/WbemError.h"
+#include "cimv2/provenance/SourceTable.h"
 #include "wmi/WbemScripting.h"
 
 namespace ui {
@@ -206,14 +208,19 @@ void RunDirectQuery(PageList& list, const std::string& host, const std::string& 
         services->ExecQuery("SELECT * FROM " + wmiClass, "WQL", wmi::wbemFlagForwardOnly);
     std::unique_ptr<wmi::IEnumVARIANT> enumerator = objectSet->_NewEnum();
     if (!enumerator) throw std::runtime_error("The object set has no enumerator");
+    // Each row's property's source, for its tooltip.
+    std::vector<const cimv2::PropertySource*> sources;
+    sources.reserve(rows.size());
+    for (const RowEntry& entry : rows) sources.push_back(cimv2::FindSource(wmiClass, entry.property));
     wmi::OleVariant item;
     uint32_t fetched = 0;
     while (enumerator->Next(1, &item, &fetched) == wmi::S_OK_) {
         const wmi::SWbemObjectPtr& object = item.AsObject();
         if (!object) throw std::runtime_error("The object set returned something that is not an object");
-        for (const RowEntry& entry : rows) {
-            size_t row = list.AddRow(entry.label);
-            list.SetValue(row, RowValueText(*object, entry));
+        for (size_t n = 0; n < rows.size(); ++n) {
+            size_t row = list.AddRow(rows[n].label);
+            list.SetValue(row, RowValueText(*object, rows[n]));
+            list.SetSource(row, sources[n]);
         }
     }
     list.RequestFitColumn();

@@ -9,7 +9,7 @@ void PageList::Clear() {
 }
 
 size_t PageList::AddRow(std::string property) {
-    FRows.push_back(PageRow{std::move(property), {}, false});
+    FRows.push_back(PageRow{std::move(property), {}, false, nullptr});
     return FRows.size() - 1;
 }
 
@@ -20,7 +20,7 @@ void PageList::SetValue(size_t row, std::string value) {
 }
 
 void PageList::AddRow(std::string property, std::string value) {
-    FRows.push_back(PageRow{std::move(property), std::move(value), true});
+    FRows.push_back(PageRow{std::move(property), std::move(value), true, nullptr});
 }
 
 std::ptrdiff_t RowRef::PositionIn(const PageList& current) const {

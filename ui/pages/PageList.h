@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace cimv2 {
+struct PropertySource;  // cimv2/provenance/SourceTable.h
+}
+
 namespace ui {
 
 struct PageRow {
@@ -14,6 +18,8 @@ struct PageRow {
     std::string value;
     // A row whose value failed to convert keeps its label and has no Value cell.
     bool hasValue = false;
+    // Where the value comes from, for a row tied to one class property.
+    const cimv2::PropertySource* source = nullptr;
 };
 
 class PageList {
@@ -34,6 +40,7 @@ public:
     // Appends a row with the label and no Value cell yet; returns its position.
     size_t AddRow(std::string property);
     void SetValue(size_t row, std::string value);
+    void SetSource(size_t row, const cimv2::PropertySource* source) { FRows.at(row).source = source; }
     // Label and value in one step, for fills that cannot fail half-way.
     void AddRow(std::string property, std::string value);
 
