@@ -63,6 +63,7 @@ TEST(HostList, OptionsOfARunOverManyHosts) {
         {{"--hosts", "", "q"}, "--hosts needs a file", false, 16},
         {{"--hosts", "f", "--page", "BIOS", "--csv", "out.csv"}, "--csv FILE goes with one host", true, 16},
         {{"-H", "a", "-H", "b", "--root", "/tmp", "q"}, "--root DIR reads one tree, not many hosts", true, 16},
+        {{"-H", "a", "-H", "b", "--explain", "q"}, "--explain goes with one host", true, 16},
     };
     for (const Case& c : cases) {
         cli::QueryOptions options;
