@@ -45,7 +45,10 @@ void SetLocalContext(cimv2::ProviderContext context) {
     LocalContextStore() = std::move(context);
 }
 
-const cimv2::ProviderContext& LocalContext() { return LocalContextStore(); }
+cimv2::ProviderContext LocalContext() {
+    std::lock_guard<std::mutex> lock(gConfigLock);
+    return LocalContextStore();
+}
 
 void SetRemoteConnector(RemoteConnector connector) {
     std::lock_guard<std::mutex> lock(gConfigLock);
