@@ -45,10 +45,7 @@ void SetLocalContext(cimv2::ProviderContext context) {
     LocalContextStore() = std::move(context);
 }
 
-cimv2::ProviderContext LocalContext() {
-    std::lock_guard<std::mutex> lock(gConfigLock);
-    return LocalContextStore();
-}
+const cimv2::ProviderContext& LocalContext() { return LocalContextStore(); }
 
 void SetRemoteConnector(RemoteConnector connector) {
     std::lock_guard<std::mutex> lock(gConfigLock);

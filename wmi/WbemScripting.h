@@ -159,8 +159,7 @@ bool IsLocalServer(const std::string& server);
 // What the local computer's services read: the live machine by default,
 // a captured tree for tests and the query tool's --root.
 void SetLocalContext(cimv2::ProviderContext context);
-// A copy: the window's worker reads while a test or the program may set it.
-cimv2::ProviderContext LocalContext();
+const cimv2::ProviderContext& LocalContext();
 
 // Opens a backend for a remote server; until one is installed, remote
 // servers cannot be reached.
