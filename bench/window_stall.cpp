@@ -164,12 +164,12 @@ int main(int argc, char** argv) {
     config.helloTimeout = std::chrono::seconds(silence + 60);
     remote::SetSshConfig(config);
     remote::InstallSshTransport();
-    const int biosPage = ui::FindPage("BIOS")->index;
+    const int remotePage = ui::FindPage("Computer")->index;
     window.SetHost("slow-host");
     stall = Measure(
-        window, meter, [&] { window.ShowPage(biosPage); }, wallMs);
-    std::printf("BIOS page from a host silent for %d s: %d rows in %lld ms; longest stall %.1f ms\n", silence,
-                window.Model(biosPage)->rowCount(), static_cast<long long>(wallMs), stall);
+        window, meter, [&] { window.ShowPage(remotePage); }, wallMs);
+    std::printf("Computer page from a host silent for %d s: %d rows in %lld ms; longest stall %.1f ms\n", silence,
+                window.Model(remotePage)->rowCount(), static_cast<long long>(wallMs), stall);
 
     remote::CloseSshConnections();
     std::error_code ignored;
