@@ -2,30 +2,39 @@
 // page through the query tool's page printer instead.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli/LiveMachine.h"
 #include "app/cli/PageCommands.h"
+#include "app/cli/QueryArguments.h"
+#include "cimv2/core/SafeText.h"
+#include "remote/HostText.h"
 #include "ui/Theme.h"
 #include "ui/frmMain.h"
 #include "ui/pages/DirectQuery.h"
+#include "wmi/WbemScripting.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sysquill [Qt options]\n"
+    "usage: sysquill [Qt options] [-H|--host H] [-r|--root DIR] [--page NAME]\n"
     "       sysquill --screenshots DIR [INDEX...]\n"
     "       sysquill --version | --help\n"
+    "--host opens the window on another computer (over ssh), --root on a captured\n"
+    "tree read in place of this computer, --page on a page (its caption, menu\n"
+    "command or list name, as sysquill-query --pages lists them).\n"
     "Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it prints\n"
-    "a hardware page as sysquill-query --page does.\n";
+    "that page, or a hardware page, as sysquill-query --page does.\n";
 
 // What the command line asks for. The window takes Qt's own options (which
 // QApplication removes before the second look) and the screenshot run.
@@ -33,26 +42,77 @@ struct Arguments {
     enum class Action { Window, Screenshots, Help, Version, Usage } action = Action::Window;
     std::string problem;
     QStringList screenshots;  // the folder, then page indexes
+    std::string host = ".";
+    std::string root;
+    const ui::PageInfo* page = nullptr;
 };
+
+Arguments Problem(std::string text) {
+    Arguments result;
+    result.action = Arguments::Action::Usage;
+    result.problem = std::move(text);
+    return result;
+}
+
+// --host, --root and --page as the query tool reads them; anything else it
+// takes is no option of the window's.
+Arguments ParseWindowOptions(const QStringList& args) {
+    std::vector<std::string> words;
+    for (const QString& a : args.mid(1)) words.push_back(a.toStdString());
+    cli::QueryOptions options;
+    if (std::string problem = cli::ReadQueryOptions(words, options); !problem.empty()) return Problem(problem);
+    if (!options.queries.empty()) return Problem("unknown argument " + options.queries.front());
+    if (options.formatGiven || !options.csvFile.empty() || options.listPages || options.listClasses)
+        return Problem("the window takes --host, --root and --page; the others are sysquill-query's");
+    Arguments result;
+    if (!wmi::IsLocalServer(options.host)) {
+        try {
+            remote::ParseHostText(options.host);
+        } catch (const std::exception& e) {
+            return Problem("the host \"" + options.host + "\" is refused: " + e.what());
+        }
+    }
+    result.host = options.host;
+    result.root = options.root;
+    if (!options.page.empty()) {
+        result.page = ui::FindPage(options.page);
+        if (!result.page || !result.page->fill)
+            return Problem("no page named \"" + options.page + "\" (sysquill-query --pages lists them)");
+    }
+    return result;
+}
 
 Arguments ParseArguments(const QStringList& args) {
     Arguments result;
     for (const QString& a : args.mid(1)) {
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) return {Arguments::Action::Help, {}, {}};
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            result.action = Arguments::Action::Help;
+            return result;
+        }
         if (a == QLatin1String("--version")) result.action = Arguments::Action::Version;
     }
     if (result.action == Arguments::Action::Version || args.size() < 2) return result;
-    if (args[1] != QLatin1String("--screenshots")) {
-        return {Arguments::Action::Usage, "unknown argument " + args[1].toStdString(), {}};
-    }
-    if (args.size() < 3) return {Arguments::Action::Usage, "--screenshots needs a folder", {}};
+    if (args[1] != QLatin1String("--screenshots")) return ParseWindowOptions(args);
+    if (args.size() < 3) return Problem("--screenshots needs a folder");
     for (const QString& page : args.mid(3)) {
         bool number = false;
         int index = page.toInt(&number);
         if (!number || index < 0 || index >= ui::kPageCount)
-            return {Arguments::Action::Usage, "no page with the index " + page.toStdString(), {}};
+            return Problem("no page with the index " + page.toStdString());
     }
-    return {Arguments::Action::Screenshots, {}, args.mid(2)};
+    result.action = Arguments::Action::Screenshots;
+    result.screenshots = args.mid(2);
+    return result;
+}
+
+// A tree that is not there is a mistake, not an empty machine. Returns the
+// problem, or empty when the window reads the tree from now on.
+std::string UseTree(const std::string& dir) {
+    cimv2::SystemRoot root(dir);
+    if (int error = root.OpenError())
+        return "cannot read the tree \"" + cimv2::EscapeControls(dir) + "\" given by --root: " + std::strerror(error);
+    cli::UseMachineAt(root);
+    return {};
 }
 
 bool HaveDisplay() {
@@ -82,6 +142,8 @@ public:
     std::optional<QString> PromptSaveFile(const QString&, const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
+    void ShowAbout(const QString&, const QString& text) override { std::cerr << text.toStdString() << '\n'; }
+    bool OpenDocument(const QString&) override { return false; }
 };
 
 // Developer aid for scripts/screenshots.sh: Home and every page of the
@@ -94,7 +156,10 @@ int WriteScreenshots(QApplication& app, const QString& folder, const QStringList
     QDir().mkpath(folder);
     int written = 0;
     auto shoot = [&](int index) {
+        QEventLoop filled;
+        QObject::connect(&window, &TForm1::Idle, &filled, &QEventLoop::quit);
         window.ShowPage(index);
+        if (window.Busy()) filled.exec();
         for (int n = 0; n < 5; ++n) app.processEvents();
         QString name = QStringLiteral("%1/%2-%3.png")
                            .arg(folder)
@@ -135,14 +200,22 @@ int main(int argc, char** argv) {
             std::cerr << "sysquill: --screenshots needs a display\n";
             return 1;
         }
+        if (!arguments.root.empty()) {
+            if (std::string problem = UseTree(arguments.root); !problem.empty()) {
+                std::cerr << "sysquill: " << problem << '\n';
+                return 2;
+            }
+        }
         std::setlocale(LC_ALL, "");
-        const std::string page = PageToPrint();
+        const std::string page = arguments.page ? arguments.page->caption : PageToPrint();
         std::cout << "sysquill: no display (DISPLAY and WAYLAND_DISPLAY are unset); printing the \"" << page
                   << "\" page with the query tool's page printer instead\n";
         cli::StreamOutput out(std::cout), err(std::cerr);
-        return cli::PrintPage(page, ".", "", cli::Format::Table, out, err);
+        return cli::PrintPage(page, arguments.host, "", cli::Format::Table, out, err);
     }
     QApplication app(argc, argv);
+    // Settings live in ~/.config/Sysquill/Sysquill.conf.
+    QApplication::setOrganizationName(QStringLiteral("Sysquill"));
     QApplication::setApplicationName(QStringLiteral("Sysquill"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sysquill"));
     // The installed desktop entry and icon (data/) carry this name.
@@ -159,7 +232,21 @@ int main(int argc, char** argv) {
     if (arguments.action == Arguments::Action::Screenshots)
         return WriteScreenshots(app, arguments.screenshots[0], arguments.screenshots.mid(1));
 
+    if (!arguments.root.empty()) {
+        if (std::string problem = UseTree(arguments.root); !problem.empty()) {
+            std::cerr << "sysquill: " << problem << '\n';
+            return 2;
+        }
+    }
+
     TForm1 window;
-    window.showMaximized();
+    if (!arguments.root.empty()) window.SetCapturedTree(QString::fromStdString(arguments.root));
+    if (window.RestoreSettings())
+        window.show();
+    else
+        window.showMaximized();
+    window.SetHost(arguments.host);
+    const int page = arguments.page ? arguments.page->index : window.RememberedPage();
+    if (page != ui::kHomePage) window.RunCommand([&] { window.ShowPage(page); });
     return QApplication::exec();
 }

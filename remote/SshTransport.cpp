@@ -21,6 +21,7 @@
 
 #include "cimv2/core/Wql.h"
 #include "remote/SshChildren.h"
+#include "wmi/CancelToken.h"
 #include "wmi/ExplainingBackend.h"
 
 extern char** environ;
@@ -308,13 +309,14 @@ private:
     void Send(const std::string& bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
-            pollfd p{FIn, POLLOUT, 0};
+            pollfd p[2] = {{FIn, POLLOUT, 0}, {CancelFd(), POLLIN, 0}};
             const int untilDeadline = Remaining(FDeadline);
             const int patience = static_cast<int>(Patience().count());
-            int ready = poll(&p, 1, std::min(untilDeadline, patience));
+            int ready = poll(p, 2, std::min(untilDeadline, patience));
             if (ready < 0 && errno == EINTR) continue;
             if (ready == 0 && untilDeadline <= patience) DeadlinePassed();
             if (ready == 0) TimedOut();
+            if (p[1].revents != 0) GivenUp();
             ssize_t put = send(FIn, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (put <= 0) ChannelEnded();
@@ -337,16 +339,18 @@ private:
             }
             if (frame) return std::move(*frame);
             if (Clock::now() >= FDeadline) DeadlinePassed();
-            pollfd fds[2] = {{FOut, POLLIN, 0}, {FErr, POLLIN, 0}};
+            // poll skips an entry whose descriptor is -1 (no stderr, no token).
+            pollfd fds[3] = {{FOut, POLLIN, 0}, {FErr, POLLIN, 0}, {CancelFd(), POLLIN, 0}};
             // Whichever comes first: the deadline (counted in whole
             // milliseconds, so it may be a fraction away when poll returns)
             // or the far side's silence.
             const int untilDeadline = Remaining(FDeadline);
             const int patience = static_cast<int>(Patience().count());
-            int ready = poll(fds, FErr >= 0 ? 2 : 1, std::min(untilDeadline, patience));
+            int ready = poll(fds, 3, std::min(untilDeadline, patience));
             if (ready < 0 && errno == EINTR) continue;
             if (ready == 0 && untilDeadline <= patience) DeadlinePassed();
             if (ready == 0) TimedOut();
+            if (fds[2].revents != 0) GivenUp();
             if (FErr >= 0 && fds[1].revents != 0) DrainStderr();
             if (fds[0].revents != 0) {
                 char buffer[64 << 10];
@@ -368,6 +372,19 @@ private:
         }
         size_t room = kMaxStderr - std::min(kMaxStderr, FStderr.size());
         FStderr.append(buffer, std::min(room, static_cast<size_t>(got)));
+    }
+
+    // The request's token, when the thread works for one the user may give up on.
+    static int CancelFd() {
+        wmi::CancelToken* token = wmi::CurrentCancelToken();
+        return token ? token->Fd() : -1;
+    }
+
+    // Nobody waits for the answer any more: ssh is stopped now rather than
+    // left to finish a connect or an answer that would be thrown away.
+    [[noreturn]] void GivenUp() {
+        Break();
+        throw WbemError(kTransportFailure, "The request to " + Quoted(FHost) + " was cancelled");
     }
 
     [[noreturn]] void DeadlinePassed() {

@@ -1,7 +1,9 @@
 #include "ui/Dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 void TQtDialogs::ShowMessage(const QString& text) {
     QMessageBox::information(FParent, QStringLiteral("Sysquill"), text);
@@ -22,3 +24,7 @@ std::optional<QString> TQtDialogs::PromptSaveFile(const QString& title, const QS
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+void TQtDialogs::ShowAbout(const QString& title, const QString& text) { QMessageBox::about(FParent, title, text); }
+
+bool TQtDialogs::OpenDocument(const QString& address) { return QDesktopServices::openUrl(QUrl(address)); }

@@ -16,6 +16,11 @@ public:
     // The save dialog; nullopt when cancelled. initialName is offered first.
     virtual std::optional<QString> PromptSaveFile(const QString& title, const QString& filter,
                                                   const QString& defaultSuffix, const QString& initialName) = 0;
+    // The About box.
+    virtual void ShowAbout(const QString& title, const QString& text) = 0;
+    // Opens a document (the manual page's man: address) in the desktop's
+    // viewer; false when nothing could open it.
+    virtual bool OpenDocument(const QString& address) = 0;
 };
 
 // The real thing: QMessageBox and QFileDialog, modal over parent.
@@ -26,6 +31,8 @@ public:
     void ShowError(const QString& text) override;
     std::optional<QString> PromptSaveFile(const QString& title, const QString& filter, const QString& defaultSuffix,
                                           const QString& initialName) override;
+    void ShowAbout(const QString& title, const QString& text) override;
+    bool OpenDocument(const QString& address) override;
 
 private:
     QWidget* FParent;

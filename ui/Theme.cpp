@@ -15,36 +15,29 @@ const QColor kOrange(248, 114, 23);
 }  // namespace
 
 QString SysquillStyleSheet() {
-    // Flat: no bevels, one blue family, white lists. Item backgrounds are
-    // left to the list model so header rows keep their colours.
+    // Flat, and in the desktop's own colours (a dark theme stays dark): every
+    // colour is a palette role. Item backgrounds are left to the list model
+    // so header rows keep their orange.
     return QStringLiteral(R"(
-QMainWindow, QWidget#homePage { background: #f4f7fc; }
-QToolBar { background: #1f4e8c; border: none; spacing: 6px; padding: 4px; }
-QToolBar QLabel#descriptionLine { color: #ffffff; padding: 0 8px; }
-QToolButton { background: #2f6fc4; color: #ffffff; border: none; border-radius: 3px; padding: 2px 6px; }
-QToolButton:hover { background: #4a8ae0; }
-QToolButton:pressed { background: #173c6e; }
-QLineEdit { background: #ffffff; border: 1px solid #9db8e0; border-radius: 2px; padding: 3px; min-height: 22px; }
-QLineEdit:focus { border: 1px solid #ff8c00; }
+QMainWindow, QWidget#homePage { background: palette(window); }
+QToolBar { background: palette(button); border: none; spacing: 6px; padding: 4px; }
+QToolBar QLabel#descriptionLine { color: palette(button-text); padding: 0 8px; }
+QToolButton { background: palette(button); color: palette(button-text); border: 1px solid palette(mid);
+              border-radius: 3px; padding: 2px 6px; }
+QToolButton:hover { background: palette(midlight); }
+QToolButton:pressed { background: palette(dark); }
+QToolButton:disabled { color: palette(mid); }
+QLineEdit { background: palette(base); color: palette(text); border: 1px solid palette(mid); border-radius: 2px;
+            padding: 3px; min-height: 22px; }
+QLineEdit:focus { border: 1px solid palette(highlight); }
 QLineEdit#hostBox { font-weight: bold; }
-QMenuBar { background: #2f6fc4; color: #ffffff; }
-QMenuBar::item { background: transparent; padding: 4px 10px; }
-QMenuBar::item:selected { background: #1f4e8c; }
-QMenu { background: #ffffff; border: 1px solid #2f6fc4; }
-QMenu::item { padding: 4px 24px 4px 16px; color: #1a2b44; }
-QMenu::item:selected { background: #2f6fc4; color: #ffffff; }
-QTabWidget::pane { border: 1px solid #9db8e0; background: #ffffff; }
-QTabBar::tab { background: #2f6fc4; color: #ffffff; padding: 5px 16px; border: none; margin-right: 2px; }
-QTabBar::tab:selected { background: #1f4e8c; }
-QTreeView { background: #ffffff; border: none; selection-background-color: #2f6fc4; selection-color: #ffffff; }
-QHeaderView::section { background: #e8f0fb; color: #1a2b44; border: none; border-right: 1px solid #c4d4ec;
-                       border-bottom: 1px solid #9db8e0; padding: 4px 6px; font-weight: bold; }
-QStatusBar { background: #1f4e8c; color: #ffffff; }
-QScrollBar:vertical { background: #e8f0fb; width: 12px; margin: 0; }
-QScrollBar::handle:vertical { background: #9db8e0; min-height: 24px; border-radius: 4px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
-QScrollBar:horizontal { background: #e8f0fb; height: 12px; margin: 0; }
-QScrollBar::handle:horizontal { background: #9db8e0; min-width: 24px; border-radius: 4px; }
+QTabWidget::pane { border: 1px solid palette(mid); background: palette(base); }
+QTreeView { background: palette(base); color: palette(text); border: none;
+            selection-background-color: palette(highlight); selection-color: palette(highlighted-text); }
+QHeaderView::section { background: palette(button); color: palette(button-text); border: none;
+                       border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); padding: 4px 6px;
+                       font-weight: bold; }
+QStatusBar { background: palette(window); color: palette(window-text); }
 )");
 }
 

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCompleter>
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -9,22 +12,52 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSettings>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
+#include <mutex>
 
 #include "cimv2/core/SafeText.h"
 #include "cimv2/core/Schema.h"
+#include "ui/AboutLicence.h"
 #include "ui/Theme.h"
 #include "ui/pages/DirectQuery.h"
 #include "ui/pages/ListTools.h"
 #include "ui/pages/LocalIdentity.h"
+#include "wmi/CancelToken.h"
+#include "wmi/WbemScripting.h"
+
+// One page fill read on the worker thread: a list of its own, what the
+// fill met on the way, how it ended.
+struct TFillJob {
+    int index = 0;
+    bool describe = false;  // a menu command's fill sets the description line
+    ui::PageInfo page{};
+    std::string host;
+    ui::PageList list;
+    ui::FillProgress progress;
+    std::shared_ptr<wmi::CancelToken> cancel = std::make_shared<wmi::CancelToken>();
+    std::optional<std::string> message;
+    std::exception_ptr error;
+    std::mutex notesLock;
+    std::vector<cimv2::SourceNote> notes;
+
+    void Cancel() {
+        progress.stop = true;
+        cancel->Cancel();
+    }
+    bool Cancelled() const { return progress.stop.load(); }
+};
 
 namespace {
 
@@ -35,7 +68,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         painter->save();
-        painter->setPen(QColor(0xd6, 0xe0, 0xef));
+        painter->setPen(option.palette.color(QPalette::Midlight));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->restore();
@@ -81,6 +114,56 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
+// The fill this thread reads for; null on the UI thread.
+thread_local TFillJob* tJob = nullptr;
+
+// Each class and cause once, in the order met.
+void MergeNotes(std::vector<cimv2::SourceNote>& into, const std::vector<cimv2::SourceNote>& notes) {
+    for (const cimv2::SourceNote& note : notes) {
+        bool known = false;
+        for (const cimv2::SourceNote& had : into)
+            known = known || (had.cause == note.cause && cimv2::EqualsNoCase(had.className, note.className));
+        if (!known) into.push_back(note);
+    }
+}
+
+void ReadFill(TFillJob& job) {
+    tJob = &job;
+    wmi::CancelScope scope(job.cancel);
+    job.list.WatchProgress(&job.progress);
+    try {
+        job.message = ui::RunPageFill(job.page, job.list, job.host);
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+    job.list.WatchProgress(nullptr);
+    tJob = nullptr;
+}
+
+// A letter for Alt on each top-level menu: the first of its title not
+// taken by a menu before it.
+QString WithMnemonic(const QString& title, QString& taken) {
+    for (int n = 0; n < title.size(); ++n) {
+        const QChar letter = title[n].toLower();
+        if (!letter.isLetter() || taken.contains(letter)) continue;
+        taken += letter;
+        QString marked = title;
+        marked.insert(n, QLatin1Char('&'));
+        return marked;
+    }
+    return title;
+}
+
+QString RowText(const ui::PageRow& row) {
+    return QString::fromStdString(row.property) + QLatin1Char('\t') +
+           (row.hasValue ? QString::fromStdString(row.value) : QString());
+}
+
+constexpr int kRecentHostCount = 10;
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kLastPageKey = QStringLiteral("window/lastPage");
+const QString kRecentHostsKey = QStringLiteral("hosts/recent");
+
 }  // namespace
 
 TForm1::TForm1(TDialogs* dialogs, QWidget* parent) : QMainWindow(parent), FPages(ui::Pages()) {
@@ -91,21 +174,18 @@ TForm1::TForm1(TDialogs* dialogs, QWidget* parent) : QMainWindow(parent), FPages
     FDialogs = dialogs;
     // Notices raised below the window (a component's warning box) become
     // this window's message boxes while it lives.
-    FPreviousNotice = wmi::SetNoticeHandler([this](wmi::NoticeKind kind, const std::string& text) {
-        const QString message = QString::fromStdString(text);
-        if (kind == wmi::NoticeKind::Information)
-            FDialogs->ShowMessage(message);
-        else
-            FDialogs->ShowError(message);
-    });
+    FPreviousNotice = wmi::SetNoticeHandler(
+        [this](wmi::NoticeKind kind, const std::string& text) { ShowNotice(kind, QString::fromStdString(text)); });
+    // A fill on the worker keeps its notes; the window shows them with its rows.
     FPreviousSourceNotes = wmi::SetSourceNoteHandler([this](const std::vector<cimv2::SourceNote>& notes) {
-        for (const cimv2::SourceNote& note : notes) {
-            bool known = false;
-            for (const cimv2::SourceNote& had : FFillNotes)
-                known = known || (had.cause == note.cause && cimv2::EqualsNoCase(had.className, note.className));
-            if (!known) FFillNotes.push_back(note);
+        if (TFillJob* job = tJob) {
+            std::lock_guard<std::mutex> lock(job->notesLock);
+            MergeNotes(job->notes, notes);
+        } else if (QThread::currentThread() == thread()) {
+            MergeNotes(FFillNotes, notes);
         }
     });
+    FWorker.setMaxThreadCount(1);
     setWindowTitle(kCaption);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
@@ -125,10 +205,34 @@ TForm1::TForm1(TDialogs* dialogs, QWidget* parent) : QMainWindow(parent), FPages
     FSourceNotes->setObjectName(QStringLiteral("sourceNotes"));
     FSourceNotes->setTextFormat(Qt::PlainText);  // text from a remote machine is never markup
     statusBar()->addWidget(FSourceNotes, 1);
+    FProgress = new QLabel(statusBar());
+    FProgress->setObjectName(QStringLiteral("progressLine"));
+    FProgress->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(FProgress);
+    FStop = new QToolButton(statusBar());
+    FStop->setObjectName(QStringLiteral("stopButton"));
+    FStop->setText(QStringLiteral("Stop"));
+    FStop->setToolTip(QStringLiteral("Stop Reading (Esc)"));
+    FStop->setEnabled(false);
+    statusBar()->addWidget(FStop);
+    connect(FStop, &QToolButton::clicked, this, [this] { CancelWork(); });
+    FMachine = new QLabel(statusBar());
+    FMachine->setObjectName(QStringLiteral("machineLine"));
+    FMachine->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(FMachine);
+    // Only what the status bar shows is polled; the fill itself reports by signal.
+    FProgressTimer = new QTimer(this);
+    FProgressTimer->setInterval(200);
+    connect(FProgressTimer, &QTimer::timeout, this, [this] { ShowProgress(); });
+    BuildShortcuts();
+    BuildCopyActions();
     FormCreate();
 }
 
 TForm1::~TForm1() {
+    // The worker's thread reads lists of this window: it ends first.
+    CancelWork();
+    FWorker.waitForDone();
     wmi::SetSourceNoteHandler(std::move(FPreviousSourceNotes));
     wmi::SetNoticeHandler(std::move(FPreviousNotice));
 }
@@ -190,18 +294,23 @@ void TForm1::BuildToolbar() {
     connect(edt1, &QLineEdit::textChanged, this, [this] { edt1Change(); });
     connect(edt1, &QLineEdit::returnPressed, this, [this] { RunCommand([this] { btn4Click(); }); });
     connect(edt2, &QLineEdit::returnPressed, this, [this] { RunCommand([this] { spd5Click(); }); });
+    FRecentHosts = new QStringListModel(this);
+    FHostCompleter = new QCompleter(FRecentHosts, this);
+    FHostCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    edt2->setCompleter(FHostCompleter);
 }
 
 void TForm1::BuildMenu() {
+    QString taken;
     for (const ui::MenuInfo& item : ui::MainMenu()) {
         if (item.pages.empty()) {
-            QAction* home = menuBar()->addAction(Text(item.title));
+            QAction* home = menuBar()->addAction(WithMnemonic(Text(item.title), taken));
             home->setObjectName(QStringLiteral("mniHome"));
             FActions[ui::kHomePage] = home;
             connect(home, &QAction::triggered, this, [this] { RunCommand([this] { ShowPage(ui::kHomePage); }); });
             continue;
         }
-        QMenu* menu = menuBar()->addMenu(Text(item.title));
+        QMenu* menu = menuBar()->addMenu(WithMnemonic(Text(item.title), taken));
         FMenus.push_back(menu);
         for (int index : item.pages) {
             QAction* action = menu->addAction(Text(ui::Page(index).command));
@@ -212,7 +321,79 @@ void TForm1::BuildMenu() {
                     [this, index] { RunCommand([this, index] { ShowPage(index); }); });
         }
     }
+    QMenu* help = menuBar()->addMenu(WithMnemonic(QStringLiteral("Help"), taken));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* manual = help->addAction(QStringLiteral("Manual"));
+    manual->setObjectName(QStringLiteral("mniManual"));
+    manual->setShortcut(QKeySequence::HelpContents);
+    connect(manual, &QAction::triggered, this, [this] { RunCommand([this] { ShowHelp(); }); });
+    QAction* about = help->addAction(QStringLiteral("About Sysquill"));
+    about->setObjectName(QStringLiteral("mniAbout"));
+    connect(about, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(); }); });
     UpdateMenus();
+}
+
+void TForm1::BuildShortcuts() {
+    struct Shortcut {
+        const char* name;
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const Shortcut shortcuts[] = {
+        {"actRefresh", QKeySequence(Qt::Key_F5), [this] { btn1Click(); }},
+        {"actFind", QKeySequence(Qt::CTRL | Qt::Key_F),
+         [this] {
+             edt1->setFocus(Qt::ShortcutFocusReason);
+             edt1->selectAll();
+         }},
+        {"actFindNext", QKeySequence(Qt::Key_F3), [this] { btn4Click(); }},
+        {"actExport", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { btn3Click(); }},
+        {"actHost", QKeySequence(Qt::CTRL | Qt::Key_L),
+         [this] {
+             edt2->setFocus(Qt::ShortcutFocusReason);
+             edt2->selectAll();
+         }},
+        {"actStop", QKeySequence(Qt::Key_Escape), [this] { CancelWork(); }},
+        {"actQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btn2Click(); }},
+    };
+    for (const Shortcut& shortcut : shortcuts) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(shortcut.name));
+        action->setShortcut(shortcut.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, run = shortcut.run] { RunCommand(run); });
+        addAction(action);
+    }
+}
+
+void TForm1::BuildCopyActions() {
+    struct CopyCommand {
+        CopyWhat what;
+        const char* name;
+        const char* text;
+    };
+    constexpr CopyCommand kCommands[] = {
+        {CopyWhat::Value, "actCopyValue", "Copy Value"},
+        {CopyWhat::Rows, "actCopyRows", "Copy Row"},
+        {CopyWhat::PageText, "actCopyPageText", "Copy Page as Text"},
+        {CopyWhat::PageCsv, "actCopyPageCsv", "Copy Page as CSV"},
+    };
+    for (const CopyCommand& command : kCommands) {
+        auto* action = new QAction(Text(command.text), this);
+        action->setObjectName(QString::fromLatin1(command.name));
+        const CopyWhat what = command.what;
+        connect(action, &QAction::triggered, this, [this, what] { RunCommand([this, what] { Copy(what); }); });
+        FCopyActions[static_cast<size_t>(what)] = action;
+    }
+    // Ctrl+C where the list has the focus; a line edit keeps its own.
+    QAction* rows = CopyAction(CopyWhat::Rows);
+    rows->setShortcut(QKeySequence::Copy);
+    rows->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QTreeView* view : FViews) {
+        if (!view) continue;
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->addActions({FCopyActions.begin(), FCopyActions.end()});
+    }
 }
 
 QWidget* TForm1::BuildHomePage() {
@@ -283,7 +464,7 @@ void TForm1::BuildPages() {
         view->setUniformRowHeights(true);  // lists reach 100,000 rows
         view->setSortingEnabled(false);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setAllColumnsShowFocus(true);
         view->header()->setStretchLastSection(true);
@@ -311,6 +492,7 @@ void TForm1::FormCreate() {
     pgc1->setCurrentIndex(ui::kHomePage);
     FDescription->setText(Text(ui::Page(ui::kHomePage).description));
     FDescription->setToolTip(FDescription->text());
+    ShowMachine();
     if (!problem.empty()) FDialogs->ShowError(QString::fromStdString(problem));
 }
 
@@ -334,42 +516,227 @@ void TForm1::ShowPage(int index) {
     pgc1->setTabVisible(pgc1->currentIndex(), false);
     pgc1->setTabVisible(index, true);
     pgc1->setCurrentIndex(index);
-    const ui::PageInfo& page = ui::Page(index);
-    if (index != ui::kHomePage) pgc1Change();
-    if (page.description) {
-        FDescription->setText(Text(page.description));
-        FDescription->setToolTip(FDescription->text());
+    if (index != ui::kHomePage) {
+        // The description line changes once the fill has come through.
+        StartFill(index, true);
+        return;
     }
+    ShowDescription(index);
 }
 
-void TForm1::pgc1Change() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restoreCursor;
+void TForm1::ShowDescription(int index) {
+    const ui::PageInfo& page = ui::Page(index);
+    if (!page.description) return;
+    FDescription->setText(Text(page.description));
+    FDescription->setToolTip(FDescription->text());
+}
 
+// A fill command while another runs replaces it: the page the user asked
+// for last is the one shown, and the replaced fill stops at its next row
+// (or its ssh is stopped) before the worker reads the new one.
+void TForm1::pgc1Change() {
     const int index = pgc1->currentIndex();
     if (index <= ui::kHomePage || index >= ui::kPageCount) return;
+    StartFill(index, false);
+}
+
+void TForm1::StartFill(int index, bool describe) {
     const size_t n = static_cast<size_t>(index);
-    std::optional<std::string> message;
-    FFillNotes.clear();
-    try {
+    if (FRunning) FRunning->Cancel();
+    auto job = std::make_shared<TFillJob>();
+    job->index = index;
+    job->page = FPages[n];
+    job->host = FCurrentHost;
+    job->describe = describe;
+    job->list.SetHeaderLabel(FLists[n]->HeaderLabel());
+    FRunning = job;
+    if (!FCursorShown) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FCursorShown = true;
+    }
+    FStop->setEnabled(true);
+    ShowProgress();
+    FProgressTimer->start();
+    FWorker.start([this, job] {
+        if (!job->Cancelled()) ReadFill(*job);
+        QMetaObject::invokeMethod(
+            this, [this, job] { FillDone(job); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::FillDone(const std::shared_ptr<TFillJob>& job) {
+    // A fill given up or replaced: nobody waits for its rows.
+    if (job != FRunning) return;
+    FRunning = nullptr;
+    const size_t n = static_cast<size_t>(job->index);
+    {
         TPageListModel::FillScope scope(*FModels[n]);
-        message = ui::RunPageFill(FPages[n], *FLists[n], FCurrentHost);
-    } catch (...) {
-        // The page still becomes current and the cursor comes back before the error box.
-        FCurrentPage = index;
-        ShowSourceNotes();
-        throw;
+        FLists[n]->Replace(std::move(job->list));
+    }
+    {
+        std::lock_guard<std::mutex> lock(job->notesLock);
+        FFillNotes = std::move(job->notes);
     }
     ShowSourceNotes();
     if (FLists[n]->TakeFitRequest()) FViews[n]->resizeColumnToContents(0);
-    FCurrentPage = index;
-    if (message) {
-        QApplication::restoreOverrideCursor();
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        FDialogs->ShowMessage(QString::fromStdString(*message));
+    FCurrentPage = job->index;
+    // The cursor comes back before a box, which waits for the user.
+    EndWork();
+    if (job->error) {
+        RunCommand([&] { std::rethrow_exception(job->error); });
+    } else {
+        if (job->message) FDialogs->ShowMessage(QString::fromStdString(*job->message));
+        if (job->describe) ShowDescription(job->index);
     }
+    if (!FRunning) emit Idle();
+}
+
+bool TForm1::Busy() const { return FRunning != nullptr; }
+
+void TForm1::CancelWork() {
+    if (!FRunning) return;
+    FRunning->Cancel();
+    FRunning = nullptr;
+    EndWork();
+    statusBar()->showMessage(QStringLiteral("Stopped"), 3000);
+    emit Idle();
+}
+
+void TForm1::EndWork() {
+    FProgressTimer->stop();
+    FProgress->clear();
+    FStop->setEnabled(false);
+    if (FCursorShown) {
+        QApplication::restoreOverrideCursor();
+        FCursorShown = false;
+    }
+}
+
+void TForm1::ShowProgress() {
+    if (!FRunning) return;
+    const QString host = FRunning->host == "." || FRunning->host.empty()
+                             ? QStringLiteral("this computer")
+                             : QString::fromStdString(cimv2::EscapeControls(FRunning->host));
+    FProgress->setText(QStringLiteral("Reading %1 from %2: %3 rows so far")
+                           .arg(Text(FRunning->page.caption), host)
+                           .arg(FRunning->progress.rows.load()));
+}
+
+void TForm1::ShowMachine() {
+    QString text;
+    if (!wmi::IsLocalServer(FCurrentHost))
+        text = QStringLiteral("Host: %1").arg(QString::fromStdString(cimv2::EscapeControls(FCurrentHost)));
+    else if (!FCapturedTree.isEmpty())
+        text = QStringLiteral("Captured tree: %1").arg(FCapturedTree);
+    else
+        text = QStringLiteral("This computer: %1").arg(QString::fromStdString(ui::GetLocalIP()));
+    FMachine->setText(text);
+}
+
+void TForm1::SetCapturedTree(const QString& dir) {
+    FCapturedTree = dir;
+    ShowMachine();
+}
+
+void TForm1::SetHost(const std::string& host) {
+    if (host != FCurrentHost) {
+        // The rows on screen belong to the former host: none may stay under the new name.
+        CancelWork();
+        for (size_t n = 1; n < FLists.size(); ++n) {
+            TPageListModel::FillScope scope(*FModels[n]);
+            FLists[n]->Clear();
+        }
+        FFound = {};
+        FFillNotes.clear();
+        ShowSourceNotes();
+    }
+    FCurrentHost = host;
+    edt2->setText(QString::fromStdString(host));
+    RememberHost(edt2->text());
+    ShowMachine();
+}
+
+void TForm1::ShowNotice(wmi::NoticeKind kind, const QString& text) {
+    if (TFillJob* job = tJob) {
+        // A box belongs to the UI thread; one from a fill given up is dropped.
+        if (job->Cancelled()) return;
+        QMetaObject::invokeMethod(
+            this, [this, kind, text] { ShowNotice(kind, text); }, Qt::QueuedConnection);
+        return;
+    }
+    if (kind == wmi::NoticeKind::Information)
+        FDialogs->ShowMessage(text);
+    else
+        FDialogs->ShowError(text);
+}
+
+void TForm1::RememberHost(const QString& host) {
+    if (host.isEmpty()) return;
+    QStringList hosts = FRecentHosts->stringList();
+    hosts.removeAll(host);
+    hosts.prepend(host);
+    while (hosts.size() > kRecentHostCount) hosts.removeLast();
+    FRecentHosts->setStringList(hosts);
+}
+
+QStringList TForm1::RecentHosts() const { return FRecentHosts->stringList(); }
+
+bool TForm1::RestoreSettings() {
+    QSettings settings;
+    QStringList hosts = settings.value(kRecentHostsKey).toStringList();
+    while (hosts.size() > kRecentHostCount) hosts.removeLast();
+    FRecentHosts->setStringList(hosts);
+    return restoreGeometry(settings.value(kGeometryKey).toByteArray());
+}
+
+void TForm1::SaveSettings() const {
+    QSettings settings;
+    settings.setValue(kGeometryKey, saveGeometry());
+    const int page = pgc1->currentIndex();
+    settings.setValue(kLastPageKey, page > ui::kHomePage ? Text(ui::Page(page).caption) : QString());
+    settings.setValue(kRecentHostsKey, FRecentHosts->stringList());
+}
+
+int TForm1::RememberedPage() const {
+    const QString caption = QSettings().value(kLastPageKey).toString();
+    const ui::PageInfo* page = ui::FindPage(caption.toStdString());
+    return page && page->fill ? page->index : ui::kHomePage;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::Copy(CopyWhat what) {
+    const int index = pgc1->currentIndex();
+    if (index <= ui::kHomePage) return;
+    const ui::PageList& list = *FLists[static_cast<size_t>(index)];
+    QTreeView* view = FViews[static_cast<size_t>(index)];
+    QStringList lines;
+    switch (what) {
+        case CopyWhat::Value: {
+            const QModelIndex current = view->currentIndex();
+            if (!current.isValid()) return;
+            const ui::PageRow& row = list.Row(static_cast<size_t>(current.row()));
+            QApplication::clipboard()->setText(row.hasValue ? QString::fromStdString(row.value) : QString());
+            return;
+        }
+        case CopyWhat::Rows: {
+            QModelIndexList rows = view->selectionModel()->selectedRows();
+            std::sort(rows.begin(), rows.end());
+            for (const QModelIndex& row : rows) lines << RowText(list.Row(static_cast<size_t>(row.row())));
+            if (lines.isEmpty()) return;
+            break;
+        }
+        case CopyWhat::PageText:
+            for (const ui::PageRow& row : list.Rows()) lines << RowText(row);
+            break;
+        case CopyWhat::PageCsv:
+            QApplication::clipboard()->setText(QString::fromStdString(ui::ListToCsv(list)));
+            return;
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void TForm1::ShowSourceNotes() {
@@ -410,7 +777,7 @@ void TForm1::btn1Click() {
 }
 
 void TForm1::spd5Click() {
-    FCurrentHost = edt2->text().toStdString();
+    SetHost(edt2->text().toStdString());
     btn1Click();
 }
 
@@ -450,4 +817,24 @@ void TForm1::btn3Click() {
     FSaveName = *file;
     // The active page's list, whatever the current list is.
     ui::SaveListToCSV(*FLists[static_cast<size_t>(pgc1->currentIndex())], file->toStdString());
+}
+
+QString TForm1::AboutText() {
+    return QStringLiteral(
+               "Sysquill %1\n\n"
+               "A system information viewer that answers in the vocabulary of WMI's root\\CIMV2 classes.\n\n"
+               "Where the data comes from: this computer's own files and services (/proc, /sys, SMBIOS "
+               "tables, systemd over D-Bus, CUPS, the package databases), a captured tree given with --root, "
+               "or another computer over ssh, where sysquill-agent reads them.\n\n"
+               "Licence: %2")
+        .arg(QStringLiteral(SYSQUILL_VERSION), QString::fromUtf8(kLicenceText));
+}
+
+void TForm1::ShowAbout() { FDialogs->ShowAbout(QStringLiteral("About Sysquill"), AboutText()); }
+
+void TForm1::ShowHelp() {
+    if (!FDialogs->OpenDocument(kManualAddress))
+        FDialogs->ShowError(
+            QStringLiteral("No program to show the manual page was found; \"man sysquill\" in a "
+                           "terminal shows it."));
 }

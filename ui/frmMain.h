@@ -1,6 +1,7 @@
 #pragma once
 // The main window: toolbar, menu, 49 pages with hidden tabs, status bar.
 #include <QMainWindow>
+#include <QThreadPool>
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,12 +16,16 @@
 #include "wmi/SourceNoteChannel.h"
 
 class QAction;
+class QCompleter;
 class QLabel;
+class QStringListModel;
+class QTimer;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+struct TFillJob;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -46,6 +51,36 @@ public:
     // Runs a command; an error that escapes it is shown in an error box.
     void RunCommand(const std::function<void()>& command);
 
+    // Whether a fill is being read on the worker; Idle() says when it is over.
+    bool Busy() const;
+    // Gives up the running fill: its page keeps the rows it had.
+    void CancelWork();
+    // The machine the next fill reads: a host text ("." for this computer).
+    // Another host than before empties every page at once.
+    void SetHost(const std::string& host);
+    // The local computer is a captured tree read in place of this one.
+    void SetCapturedTree(const QString& dir);
+
+    // What the copy commands take.
+    enum class CopyWhat { Value, Rows, PageText, PageCsv };
+    void Copy(CopyWhat what);
+    QAction* CopyAction(CopyWhat what) { return FCopyActions.at(static_cast<size_t>(what)); }
+
+    // Geometry, the last page and the recent hosts, from the last run.
+    // Whether there was a geometry to restore.
+    bool RestoreSettings();
+    void SaveSettings() const;
+    // The page shown when the window last closed; Home when none.
+    int RememberedPage() const;
+    QStringList RecentHosts() const;
+
+    // The About box's text: version, what the rows are read from, licence.
+    static QString AboutText();
+    static inline const QString kManualAddress = QStringLiteral("man:sysquill(1)");
+    void ShowAbout();
+    // Opens the manual page in the desktop's viewer.
+    void ShowHelp();
+
     const std::string& CurrentHost() const { return FCurrentHost; }
     // The list of the last completed dispatch; null before the first one.
     ui::PageList* CurrentList();
@@ -68,12 +103,35 @@ public:
     QToolButton* ExportButton() { return btn3; }
     QToolButton* SearchButton() { return btn4; }
     QToolButton* ConnectButton() { return spd5; }
+    QToolButton* StopButton() { return FStop; }
+    // What is being read and how far; empty when nothing is.
+    QLabel* ProgressLine() { return FProgress; }
+    // Which machine the rows come from.
+    QLabel* MachineLine() { return FMachine; }
     const ui::RowRef& Found() const { return FFound; }
     // Swaps a page's routine (tests drive the dispatch's error paths with it).
     void SetFillRoutine(int index, ui::FillRoutine fill, ui::Guard guard);
 
+signals:
+    // The worker has nothing left to read and its results are shown.
+    void Idle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void FormCreate();
+    void BuildShortcuts();
+    void BuildCopyActions();
+    void StartFill(int index, bool describe);
+    void ShowDescription(int index);
+    void FillDone(const std::shared_ptr<TFillJob>& job);
+    void EndWork();
+    void ShowProgress();
+    void ShowMachine();
+    void RememberHost(const QString& host);
+    // Shows a notice raised by a fill on whichever thread it ran.
+    void ShowNotice(wmi::NoticeKind kind, const QString& text);
     void BuildToolbar();
     void BuildMenu();
     void BuildPages();
@@ -100,6 +158,13 @@ private:
     QLabel* FDescription = nullptr;
     QLabel* FComputerLine = nullptr;
     QLabel* FSourceNotes = nullptr;
+    QLabel* FProgress = nullptr;
+    QLabel* FMachine = nullptr;
+    QToolButton* FStop = nullptr;
+    QTimer* FProgressTimer = nullptr;
+    QCompleter* FHostCompleter = nullptr;
+    QStringListModel* FRecentHosts = nullptr;
+    std::array<QAction*, 4> FCopyActions{};
 
     std::array<ui::PageInfo, ui::kPageCount> FPages;
     std::array<std::unique_ptr<ui::PageList>, ui::kPageCount> FLists;
@@ -112,4 +177,11 @@ private:
     int FCurrentPage = -1;
     ui::RowRef FFound;
     QString FSaveName = QStringLiteral("sysquill");
+    QString FCapturedTree;
+
+    // The fill whose rows the window waits for; null when idle. One worker
+    // thread reads in turn, so a replaced fill ends before the next begins.
+    std::shared_ptr<TFillJob> FRunning;
+    bool FCursorShown = false;
+    QThreadPool FWorker;
 };

@@ -113,7 +113,7 @@ std::string CheckCombination(const QueryOptions& options) {
 
 }  // namespace
 
-std::string ParseQueryArguments(const std::vector<std::string>& args, QueryOptions& options) {
+std::string ReadQueryOptions(const std::vector<std::string>& args, QueryOptions& options) {
     for (size_t n = 0; n < args.size(); ++n) {
         const std::string& a = args[n];
         // The value after the option, when its own argument holds none.
@@ -151,6 +151,12 @@ std::string ParseQueryArguments(const std::vector<std::string>& args, QueryOptio
         if (!problem.empty()) return problem;
         if (options.help || options.version) return {};
     }
+    return {};
+}
+
+std::string ParseQueryArguments(const std::vector<std::string>& args, QueryOptions& options) {
+    std::string problem = ReadQueryOptions(args, options);
+    if (!problem.empty() || options.help || options.version) return problem;
     return CheckCombination(options);
 }
 

@@ -40,5 +40,8 @@ inline bool ManyHosts(const QueryOptions& options) { return !options.hostsFile.e
 // or empty when they are good. --help and --version end the reading: what
 // follows them is not looked at.
 std::string ParseQueryArguments(const std::vector<std::string>& args, QueryOptions& options);
+// The options alone, without asking whether together they make a query
+// (the window reads its --host, --root and --page with it).
+std::string ReadQueryOptions(const std::vector<std::string>& args, QueryOptions& options);
 
 }  // namespace cli

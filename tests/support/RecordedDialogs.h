@@ -24,8 +24,17 @@ public:
         return answer;
     }
 
+    void ShowAbout(const QString& title, const QString& text) override { abouts.push_back({title, text}); }
+    bool OpenDocument(const QString& address) override {
+        opened.push_back(address);
+        return canOpen;
+    }
+
     QStringList messages;
     QStringList errors;
     std::vector<std::array<QString, 4>> prompts;
     std::deque<std::optional<QString>> answers;
+    std::vector<std::array<QString, 2>> abouts;
+    QStringList opened;
+    bool canOpen = true;
 };

@@ -12,6 +12,7 @@
 #include "tests/support/FakePrintServer.h"
 #include "tests/support/LocalComputer.h"
 #include "tests/support/RecordedDialogs.h"
+#include "tests/support/SettledWindow.h"
 #include "ui/frmMain.h"
 #include "ui/pages/DirectQuery.h"
 #include "wmi/WbemScripting.h"
@@ -71,6 +72,7 @@ TEST_P(PageWindowTest, ShowsTheRowsOfThePageFill) {
         anyRows = anyRows || !expected.Empty();
 
         command->trigger();
+        ASSERT_TRUE(testsupport::Settle(window));
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
         EXPECT_EQ(window.CurrentList(), &window.List(index));
@@ -88,6 +90,7 @@ TEST_P(PageWindowTest, ShowsTheRowsOfThePageFill) {
 
         // Refresh fills the page again: same rows, not twice as many.
         window.RefreshButton()->click();
+        ASSERT_TRUE(testsupport::Settle(window));
         EXPECT_EQ(window.Model(index)->rowCount(), static_cast<int>(expected.Count()));
     }
     EXPECT_TRUE(anyRows) << "no captured machine has rows for " << page.caption;
@@ -99,9 +102,11 @@ TEST_P(PageWindowTest, AnUnreachableHostShowsTheConnectionError) {
     const int index = GetParam();
     CapturedMachine machine(MachineTrees().front());
     window.CommandAction(index)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     dialogs.messages.clear();
     window.HostBox()->setText("unreachable-host");
     window.ConnectButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     const QStringList& shown = ui::Page(index).guard == ui::Guard::Guarded ? dialogs.messages : dialogs.errors;
     const QStringList& silent = ui::Page(index).guard == ui::Guard::Guarded ? dialogs.errors : dialogs.messages;
     ASSERT_EQ(shown.size(), 1);

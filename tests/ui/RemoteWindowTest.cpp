@@ -13,6 +13,7 @@
 #include "tests/support/LocalComputer.h"
 #include "tests/support/RecordedDialogs.h"
 #include "tests/support/RequiredService.h"
+#include "tests/support/SettledWindow.h"
 #include "tests/support/ThrowawaySshd.h"
 #include "ui/frmMain.h"
 #include "wmi/WbemScripting.h"
@@ -62,12 +63,15 @@ TEST(RemoteWindow, HostAliasInTheHostBoxFillsEveryPageFromTheAgent) {
             if (!page.fill) continue;
             const int index = page.index;
             window.CommandAction(index)->trigger();
+            ASSERT_TRUE(testsupport::Settle(window));
             window.HostBox()->setText(QStringLiteral("."));
             window.ConnectButton()->click();
+            ASSERT_TRUE(testsupport::Settle(window));
             auto local = Rows(window.Model(index));
 
             window.HostBox()->setText(QString::fromLatin1(sshtest::Sshd::kAlias));
             window.ConnectButton()->click();
+            ASSERT_TRUE(testsupport::Settle(window));
             EXPECT_EQ(window.CurrentHost(), sshtest::Sshd::kAlias);
             EXPECT_EQ(Rows(window.Model(index)), local) << machine << " " << page.fillName;
             if (!local.empty()) filled.insert(page.fillName);

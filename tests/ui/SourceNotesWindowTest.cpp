@@ -11,6 +11,7 @@
 
 #include "tests/support/LocalComputer.h"
 #include "tests/support/RecordedDialogs.h"
+#include "tests/support/SettledWindow.h"
 #include "ui/frmMain.h"
 #include "wmi/SourceNoteChannel.h"
 #include "wmi/WbemScripting.h"
@@ -70,9 +71,11 @@ TEST_F(SourceNotesWindow, TheStatusBarSaysWhyTheLastFillsValuesAreNull) {
     for (const Case& c : cases) {
         LocalTree tree(c.machine);
         window.CommandAction(kBiosPage)->trigger();
+        ASSERT_TRUE(testsupport::Settle(window));
         EXPECT_EQ(line->text().toStdString(), c.said) << c.machine;
         // Refreshed, the page says it once, not twice.
         window.RefreshButton()->click();
+        ASSERT_TRUE(testsupport::Settle(window));
         EXPECT_EQ(line->text().toStdString(), c.said) << c.machine;
     }
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -82,6 +85,7 @@ TEST_F(SourceNotesWindow, TheStatusBarSaysWhyTheLastFillsValuesAreNull) {
 TEST_F(SourceNotesWindow, AFailedFillStillSaysItsNotesOnceAndAsPlainText) {
     window.SetFillRoutine(kBiosPage, NotesThenFail, ui::Guard::None);
     window.CommandAction(kBiosPage)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(dialogs.errors, QStringList{"The component cannot connect"});
     QLabel* line = window.SourceNotesLine();
     EXPECT_EQ(line->textFormat(), Qt::PlainText);

@@ -22,6 +22,7 @@
 #include "components/CBiosInfo.h"
 #include "tests/support/FakeWbem.h"
 #include "tests/support/RecordedDialogs.h"
+#include "tests/support/SettledWindow.h"
 #include "ui/frmMain.h"
 #include "ui/pages/LocalIdentity.h"
 #include "wmi/Notice.h"
@@ -56,6 +57,7 @@ protected:
     void Connect(const QString& host) {
         window.HostBox()->setText(host);
         window.ConnectButton()->click();
+        ASSERT_TRUE(testsupport::Settle(window));
     }
 
     FakeHosts hosts;
@@ -90,13 +92,13 @@ TEST_F(WindowTest, StartsOnHomeAlone) {
 TEST_F(WindowTest, MenuShowsCommandsWhosePagesCanBeFilled) {
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
-        if (action->isVisible()) menus << action->text();
+        if (action->isVisible()) menus << QString(action->text()).remove(QLatin1Char('&'));
     // Only these menus hold pages whose fill routines exist so far.
     for (const char* title : {"Home", "Computer", "Memory"}) EXPECT_TRUE(menus.contains(title)) << title;
     for (const ui::PageInfo& page : ui::Pages()) {
         QAction* action = window.CommandAction(page.index);
         ASSERT_NE(action, nullptr) << page.caption;
-        EXPECT_EQ(action->text().toStdString(), page.command);
+        EXPECT_EQ(QString(action->text()).remove(QLatin1Char('&')).toStdString(), page.command);
         EXPECT_EQ(action->isVisible(), page.index == 0 || static_cast<bool>(page.fill)) << page.caption;
     }
 }
@@ -107,6 +109,8 @@ TEST_F(WindowTest, MenuCommandShowsOnlyItsTabFillsItAndSetsTheLine) {
     EXPECT_EQ(window.CurrentHost(), FakeHosts::kHost);
 
     window.CommandAction(46)->trigger();
+
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(VisibleTabs(window.Pages()), std::vector<int>{46});
     EXPECT_EQ(window.Pages()->currentIndex(), 46);
     EXPECT_EQ(window.CurrentList(), &window.List(46));
@@ -116,12 +120,15 @@ TEST_F(WindowTest, MenuCommandShowsOnlyItsTabFillsItAndSetsTheLine) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     window.CommandAction(48)->trigger();
+
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(VisibleTabs(window.Pages()), std::vector<int>{48});
     EXPECT_EQ(window.Model(48)->rowCount(), 14);
     EXPECT_EQ(window.Model(48)->index(4, 1).data().toString(), "PRIME B450");
 
     // Home keeps the current list on the last category page.
     window.HomeAction()->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(VisibleTabs(window.Pages()), std::vector<int>{0});
     EXPECT_EQ(window.CurrentList(), &window.List(48));
     EXPECT_EQ(window.DescriptionLine()->text().toStdString(), ui::Page(0).description);
@@ -131,16 +138,20 @@ TEST_F(WindowTest, MenuCommandShowsOnlyItsTabFillsItAndSetsTheLine) {
 
 TEST_F(WindowTest, RefreshOnHomeAndOnAPage) {
     window.RefreshButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     window.SearchButton()->click();
     window.ExportButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(dialogs.messages, QStringList(3, TForm1::kHomeMessage));
     EXPECT_TRUE(dialogs.prompts.empty());
 
     Connect(FakeHosts::kHost);
     window.CommandAction(46)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     window.DescriptionLine()->setText("kept");
     const size_t queries = hosts.backend->queries.size();
     window.RefreshButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(hosts.backend->queries.size(), queries + 1);
     EXPECT_EQ(window.Model(46)->rowCount(), 15);  // refilled, not doubled
     EXPECT_EQ(window.DescriptionLine()->text(), "kept");
@@ -154,6 +165,7 @@ TEST_F(WindowTest, GuardedPageReportsTheAutomationError) {
     Connect("downhost");
     dialogs.messages.clear();
     window.CommandAction(48)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(dialogs.messages, QStringList{"EOleException The RPC server is unavailable 800706BA"});
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(window.Model(48)->rowCount(), 0);
@@ -172,6 +184,7 @@ TEST_F(WindowTest, UnguardedFillErrorIsShownAndThePageBecomesCurrent) {
     window.SetFillRoutine(2, HalfFillThenFail, ui::Guard::None);
     ASSERT_TRUE(window.CommandAction(2)->isVisible());
     window.CommandAction(2)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(dialogs.errors, QStringList{"The component cannot connect"});
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(window.Model(2)->rowCount(), 2);  // the rows written so far stay
@@ -183,6 +196,7 @@ TEST_F(WindowTest, UnguardedFillErrorIsShownAndThePageBecomesCurrent) {
     // Guarded, the same failure is dropped without a word.
     window.SetFillRoutine(2, HalfFillThenFail, ui::Guard::Guarded);
     window.RefreshButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(window.Model(2)->rowCount(), 2);
@@ -197,6 +211,7 @@ TEST_F(WindowTest, EscapingErrorReachesTheErrorBox) {
 TEST_F(WindowTest, SearchStepsWrapsAndRestarts) {
     Connect(FakeHosts::kHost);
     window.CommandAction(46)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     dialogs.messages.clear();
     QTreeView* view = window.ListView(46);
     auto search = [&] {
@@ -227,15 +242,18 @@ TEST_F(WindowTest, SearchStepsWrapsAndRestarts) {
 TEST_F(WindowTest, ExportWritesTheActivePagesListThroughTheSaveDialog) {
     Connect(FakeHosts::kHost);
     window.CommandAction(46)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     auto folder = std::filesystem::temp_directory_path() / ("sysquill-window-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const QString file = QString::fromStdString((folder / "bus.csv").string());
 
     dialogs.answers.push_back(std::nullopt);  // cancelled: nothing written
     window.ExportButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_FALSE(std::filesystem::exists(folder / "bus.csv"));
     dialogs.answers.push_back(file);
     window.ExportButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     ASSERT_EQ(dialogs.prompts.size(), 2u);
     EXPECT_EQ(dialogs.prompts[0], (std::array<QString, 4>{"Save Results", "CSV Files (*.csv)", "csv", "sysquill"}));
 
@@ -263,6 +281,7 @@ TEST_F(WindowTest, ExportWritesTheActivePagesListThroughTheSaveDialog) {
     const QString bad = QString::fromStdString((folder / "bus.csv" / "x.csv").string());
     dialogs.answers.push_back(bad);
     window.ExportButton()->click();
+    ASSERT_TRUE(testsupport::Settle(window));
     EXPECT_EQ(dialogs.prompts[2][3], file);
     EXPECT_EQ(dialogs.errors, QStringList{"Cannot create file \"" + bad + "\". Not a directory"});
     std::filesystem::remove_all(folder);
@@ -271,6 +290,7 @@ TEST_F(WindowTest, ExportWritesTheActivePagesListThroughTheSaveDialog) {
 TEST_F(WindowTest, HeaderRowsAreOrangeWithWhiteText) {
     Connect(FakeHosts::kHost);
     window.CommandAction(46)->trigger();
+    ASSERT_TRUE(testsupport::Settle(window));
     TPageListModel* model = window.Model(46);
     for (int row = 0; row < model->rowCount(); ++row) {
         for (int column = 0; column < 2; ++column) {

@@ -101,6 +101,26 @@ TEST(ProgramArguments, Agent) {
 // its second look at the arguments, after Qt has taken its own.
 TEST(ProgramArguments, Window) {
     ExpectConventions(SYSQUILL_WINDOW, "sysquill",
-                      {{"--bogus"}, {"-style", "fusion", "--bogus"}, {"--screenshots"}, {"--screenshots", "dir", "x"}});
+                      {{"--bogus"},
+                       {"-style", "fusion", "--bogus"},
+                       {"--screenshots"},
+                       {"--screenshots", "dir", "x"},
+                       // A host that ssh would read as an option never reaches it.
+                       {"--host", "-oProxyCommand=touch /tmp/x"},
+                       {"-H", "bad host"},
+                       {"--page", "No Such Page"},
+                       {"--page"},
+                       {"--root"},
+                       {"--format", "csv"},
+                       {"SELECT * FROM Win32_BIOS"}});
+}
+
+// A tree that is not there is a mistake, not an empty machine.
+TEST(ProgramArguments, WindowRefusesATreeThatIsNotThere) {
+    ProgramRun run = ::Run(SYSQUILL_WINDOW, {"--root", "/no/such/tree", "--page", "BIOS"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("sysquill: cannot read the tree \"/no/such/tree\" given by --root: "), std::string::npos)
+        << run.err;
 }
 #endif

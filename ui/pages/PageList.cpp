@@ -9,6 +9,7 @@ void PageList::Clear() {
 }
 
 size_t PageList::AddRow(std::string property) {
+    Counted();
     FRows.push_back(PageRow{std::move(property), {}, false, nullptr});
     return FRows.size() - 1;
 }
@@ -20,7 +21,16 @@ void PageList::SetValue(size_t row, std::string value) {
 }
 
 void PageList::AddRow(std::string property, std::string value) {
+    Counted();
     FRows.push_back(PageRow{std::move(property), std::move(value), true, nullptr});
+}
+
+void PageList::Replace(PageList&& filled) {
+    FHeaderLabel = std::move(filled.FHeaderLabel);
+    FRows = std::move(filled.FRows);
+    filled.FRows.clear();
+    FFitRequested = filled.FFitRequested;
+    ++FGeneration;
 }
 
 std::ptrdiff_t RowRef::PositionIn(const PageList& current) const {

@@ -2,8 +2,10 @@
 // A page's two-column list (Property, Value) as the fill routines write it.
 // The window shows it through the list model; the query tool prints it.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,19 @@ struct PropertySource;  // cimv2/provenance/SourceTable.h
 }
 
 namespace ui {
+
+// What a fill running on another thread shares with the one that waits for
+// it: the rows written so far, and a request to stop.
+struct FillProgress {
+    std::atomic<size_t> rows{0};
+    std::atomic<bool> stop{false};
+};
+
+// Thrown by the list into a fill whose progress asks it to stop.
+class FillStopped : public std::runtime_error {
+public:
+    FillStopped() : std::runtime_error("The fill was stopped") {}
+};
 
 struct PageRow {
     std::string property;
@@ -44,6 +59,13 @@ public:
     // Label and value in one step, for fills that cannot fail half-way.
     void AddRow(std::string property, std::string value);
 
+    // Until unset, every row added is counted in progress, and a stop asked
+    // there ends the fill at its next row (FillStopped).
+    void WatchProgress(FillProgress* progress) { FProgress = progress; }
+    // Takes the rows of a fill written elsewhere; a row remembered from
+    // before no longer belongs to this list.
+    void Replace(PageList&& filled);
+
     size_t Count() const { return FRows.size(); }
     bool Empty() const { return FRows.empty(); }
     const PageRow& Row(size_t n) const { return FRows[n]; }
@@ -67,6 +89,13 @@ private:
     std::vector<PageRow> FRows;
     uint64_t FGeneration = 0;
     bool FFitRequested = false;
+    FillProgress* FProgress = nullptr;
+
+    void Counted() {
+        if (!FProgress) return;
+        if (FProgress->stop.load(std::memory_order_relaxed)) throw FillStopped();
+        FProgress->rows.store(FRows.size() + 1, std::memory_order_relaxed);
+    }
 };
 
 // A row of a particular fill of a particular list (the search's FFound).
