@@ -9,7 +9,7 @@ set -euo pipefail
 what=${1:-}
 run=(
   build-essential cmake ninja-build g++ pkg-config
-  qt6-base-dev libsystemd-dev libkmod-dev libblkid-dev libcups2-dev libdrm-dev librsvg2-bin
+  qt6-base-dev libsystemd-dev libkmod-dev libblkid-dev libcups2-dev libdrm-dev libsqlite3-dev librsvg2-bin
   # What running reads or starts: the PCI, USB and monitor maker names; ssh for remote computers.
   hwdata openssh-client
 )

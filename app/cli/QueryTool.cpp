@@ -11,6 +11,7 @@
 #include "app/cli/PageCommands.h"
 #include "app/cli/QueryArguments.h"
 #include "app/cli/QueryHints.h"
+#include "app/cli/SnapshotCommands.h"
 #include "cimv2/core/SafeText.h"
 #include "cimv2/provider/ClassRegistry.h"
 #include "wmi/SourceNoteChannel.h"
@@ -24,6 +25,9 @@ constexpr const char* kUsage =
     "usage: sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|csv|mof|json] \"SELECT ...\" ...\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|csv|json] --page NAME\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] --page NAME --csv FILE\n"
+    "       sysquill-query [-H|--host H] [-r|--root DIR] --capture FILE [--anonymize]\n"
+    "       sysquill-query --snapshot FILE [-f ...] \"SELECT ...\" ... | --page NAME\n"
+    "       sysquill-query [-f table|csv|json] [--all-properties] --compare A B [CLASS...]\n"
     "       sysquill-query --pages | --classes | --version | --help\n";
 
 // The classes this build's provider answers, one name a line, for
@@ -75,6 +79,10 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
     // The query that is running, for the hints after its error.
     const std::string* running = nullptr;
     try {
+        if (!options.snapshotFile.empty()) wmi::SetLocalBackend(OpenSnapshotBackend(options.snapshotFile));
+        if (!options.captureFile.empty())
+            return CaptureCommand(options.captureFile, options.host, options.anonymize, out, err);
+        if (options.compare) return CompareCommand(options.queries, options.allProperties, options.format, out, err);
         if (options.listPages) return ListPages(out, err);
         if (options.listClasses) return ListClasses(out);
         if (!options.page.empty())
@@ -99,6 +107,8 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
         if (running)
             for (const std::string& hint : QueryHints(*running, e.ErrorCode()))
                 err << "sysquill-query: " << cimv2::EscapeControls(hint) << '\n';
+    } catch (const cimv2::WbemError& e) {
+        err << cimv2::EscapeControls(cimv2::FormatWbemError(e.Message(), e.Code())) << '\n';
     } catch (const std::exception& e) {
         err << cimv2::EscapeControls(e.what()) << '\n';
     }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Snapshot speed and size: capturing a machine with 2,000 processes (the
+# kvm-guest fixture with its /proc/PID folders copied up to 2,000), then
+# filling the Process and Services pages from the tree and from the
+# snapshot. Also captures this computer once. Median of RUNS runs.
+#   bench/snapshot_capture.sh build/release/app/sysquill-query [RUNS]
+set -euo pipefail
+tool=$(realpath "$1")
+runs=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/timing.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -a "$here/../tests/fixtures/this-vm/tree" "$work/tree"
+proc=$work/tree/proc
+mapfile -t pids < <(ls "$proc" | grep -E '^[0-9]+$')
+next=100000
+count=${#pids[@]}
+while [ "$count" -lt 2000 ]; do
+  cp -a "$proc/${pids[$((count % ${#pids[@]}))]}" "$proc/$next"
+  next=$((next + 1))
+  count=$((count + 1))
+done
+echo "processes in the tree: $(ls "$proc" | grep -cE '^[0-9]+$')"
+
+capture() { rm -f "$work/snap.sqlite"; "$tool" --root "$work/tree" --capture "$work/snap.sqlite"; }
+for _ in $(seq "$runs"); do time_ms capture; done | median | sed 's/^/capture of the tree, ms (median): /'
+capture 2>/dev/null
+echo "snapshot size, bytes: $(stat -c %s "$work/snap.sqlite")"
+for page in Process Services; do
+  for _ in $(seq "$runs"); do time_ms "$tool" --root "$work/tree" --page "$page"; done | median |
+    sed "s/^/$page page from the tree, ms: /"
+  for _ in $(seq "$runs"); do time_ms "$tool" --snapshot "$work/snap.sqlite" --page "$page"; done | median |
+    sed "s/^/$page page from the snapshot, ms: /"
+done
+live() { rm -f "$work/live.sqlite"; "$tool" --capture "$work/live.sqlite"; }
+for _ in $(seq "$runs"); do time_ms live; done | median | sed 's/^/capture of this computer, ms (median): /'
+live 2>/dev/null
+echo "this computer's snapshot, bytes: $(stat -c %s "$work/live.sqlite"), processes: $(ps -e --no-headers | wc -l)"
