@@ -16,8 +16,12 @@ proc=$work/tree/proc
 mapfile -t pids < <(ls "$proc" | grep -E '^[0-9]+$')
 next=100000
 count=${#pids[@]}
+# A copy names its own pid in stat and status, or it is not a process.
 while [ "$count" -lt 2000 ]; do
-  cp -a "$proc/${pids[$((count % ${#pids[@]}))]}" "$proc/$next"
+  from=${pids[$((count % ${#pids[@]}))]}
+  cp -a "$proc/$from" "$proc/$next"
+  sed -i "1s/^$from /$next /" "$proc/$next/stat"
+  sed -i "s/^Pid:\t$from\$/Pid:\t$next/; s/^Tgid:\t$from\$/Tgid:\t$next/" "$proc/$next/status"
   next=$((next + 1))
   count=$((count + 1))
 done
@@ -26,7 +30,8 @@ echo "processes in the tree: $(ls "$proc" | grep -cE '^[0-9]+$')"
 capture() { rm -f "$work/snap.sqlite"; "$tool" --root "$work/tree" --capture "$work/snap.sqlite"; }
 for _ in $(seq "$runs"); do time_ms capture; done | median | sed 's/^/capture of the tree, ms (median): /'
 capture 2>/dev/null
-echo "snapshot size, bytes: $(stat -c %s "$work/snap.sqlite")"
+echo "snapshot size, bytes: $(stat -c %s "$work/snap.sqlite"), processes in it: $(sqlite3 "$work/snap.sqlite" \
+  'SELECT count(*) FROM Win32_Process')"
 for page in Process Services; do
   for _ in $(seq "$runs"); do time_ms "$tool" --root "$work/tree" --page "$page"; done | median |
     sed "s/^/$page page from the tree, ms: /"

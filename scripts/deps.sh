@@ -18,7 +18,7 @@ test=(
   ccache git clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssh-server cups-daemon cups-client systemd dbus util-linux
-  xvfb xauth lshw pciutils usbutils hyperfine python3
+  xvfb xauth lshw pciutils usbutils hyperfine python3 sqlite3
 )
 case $what in
   run) packages=("${run[@]}") ;;

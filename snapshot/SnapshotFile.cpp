@@ -218,6 +218,7 @@ void SnapshotFile::Check() {
         appId = st.Step() ? st.Int(0) : 0;
     } catch (const WbemError& e) {
         // SQLite says "file is not a database" for any other file.
+        if (sqlite3_errcode(FDb.Handle()) != SQLITE_NOTADB) Damaged(FPath, e.Message());
         throw WbemError(wbem::Failed, "\"" + FPath + "\" is not a Sysquill snapshot: " + e.Message());
     }
     if (appId != kApplicationId) throw WbemError(wbem::Failed, "\"" + FPath + "\" is not a Sysquill snapshot");
