@@ -90,8 +90,8 @@ std::string CheckSnapshotOptions(const QueryOptions& options) {
     if (!options.captureFile.empty() && (options.compare || pageOrQuery || !options.queries.empty()))
         return "--capture FILE takes no query, page or --compare";
     if (options.compare) {
-        if (pageOrQuery || !options.root.empty() || options.host != "." || !options.snapshotFile.empty())
-            return "--compare A B names both sides itself";
+        // --root and --snapshot say what "." is; a host is named as a side.
+        if (pageOrQuery || options.host != ".") return "--compare A B names both sides itself";
         if (options.queries.size() < 2) return "--compare needs two snapshots or hosts";
         if (options.format == Format::Mof) return "--compare prints as table, csv or json";
     }

@@ -61,8 +61,9 @@ std::string EverythingShown() {
     for (const auto& entry : AllClasses()) {
         text += "class " + entry.schema().Name() + "\n";
         try {
-            for (const auto& inst : backend->ExecQuery("SELECT * FROM " + entry.schema().Name()).instances)
-                text += WriteObjectText(inst);
+            const auto result = backend->ExecQuery("SELECT * FROM " + entry.schema().Name());
+            for (const auto& inst : result.instances) text += WriteObjectText(inst);
+            for (const auto& note : result.notes) text += NoteText(note) + "\n";
         } catch (const WbemError& e) {
             text += FormatWbemError(e.Message(), e.Code()) + "\n";
         }
