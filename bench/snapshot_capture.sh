@@ -13,15 +13,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$here/../tests/fixtures/this-vm/tree" "$work/tree"
 proc=$work/tree/proc
-mapfile -t pids < <(ls "$proc" | grep -E '^[0-9]+$')
+# Copies are made of the processes (not threads) with a command line of
+# an ordinary length: the fixture holds one of 70 KB, made to test escaping,
+# that would otherwise be most of the file.
+mapfile -t pids < <(cd "$proc" && for p in [0-9]*; do
+  [ -f "$p/stat" ] && grep -q "^Tgid:[[:space:]]*$p\$" "$p/status" 2>/dev/null &&
+    [ "$(stat -c %s "$p/cmdline" 2>/dev/null || echo 0)" -lt 4096 ] && echo "$p"
+done)
 next=100000
-count=${#pids[@]}
+count=$(ls "$proc" | grep -cE '^[0-9]+$')
 # A copy names its own pid in stat and status, or it is not a process.
 while [ "$count" -lt 2000 ]; do
   from=${pids[$((count % ${#pids[@]}))]}
   cp -a "$proc/$from" "$proc/$next"
-  sed -i "1s/^$from /$next /" "$proc/$next/stat"
-  sed -i "s/^Pid:\t$from\$/Pid:\t$next/; s/^Tgid:\t$from\$/Tgid:\t$next/" "$proc/$next/status"
+  [ ! -f "$proc/$next/stat" ] || sed -i "1s/^$from /$next /" "$proc/$next/stat"
+  [ ! -f "$proc/$next/status" ] ||
+    sed -i "s/^Pid:\t$from\$/Pid:\t$next/; s/^Tgid:\t$from\$/Tgid:\t$next/" "$proc/$next/status"
   next=$((next + 1))
   count=$((count + 1))
 done
