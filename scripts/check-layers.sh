@@ -14,9 +14,10 @@ declare -A allowed=(
   [cimv2/provenance]="cimv2/provenance cimv2/provider cimv2/sources cimv2/core"
   [wmi]="wmi cimv2"
   [remote]="remote cimv2"
+  [snapshot]="snapshot cimv2"
   [components]="components wmi cimv2"
   [ui/pages]="ui/pages components wmi cimv2"
-  [app/cli]="app/cli ui/pages components wmi remote cimv2"
+  [app/cli]="app/cli ui/pages components wmi remote snapshot cimv2"
   [ui]="ui ui/pages components wmi cimv2"
 )
 # The ssh transport is the one part of remote/ built over the scripting interface.

@@ -9,7 +9,7 @@ set -euo pipefail
 what=${1:-}
 run=(
   build-essential cmake ninja-build g++ pkg-config
-  qt6-base-dev libsystemd-dev libkmod-dev libblkid-dev libcups2-dev libdrm-dev librsvg2-bin
+  qt6-base-dev libsystemd-dev libkmod-dev libblkid-dev libcups2-dev libdrm-dev libsqlite3-dev librsvg2-bin
   # What running reads or starts: the PCI, USB and monitor maker names; ssh for remote computers.
   hwdata openssh-client
 )
@@ -18,7 +18,7 @@ test=(
   ccache git clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssh-server cups-daemon cups-client systemd dbus util-linux
-  xvfb xauth lshw pciutils usbutils hyperfine python3
+  xvfb xauth lshw pciutils usbutils hyperfine python3 sqlite3
   # The Ansible module is tested through a playbook on this computer.
   ansible-core
 )

@@ -21,6 +21,10 @@ cimv2::ProviderContext& LocalContextStore() {
     static cimv2::ProviderContext context;
     return context;
 }
+std::shared_ptr<WbemBackend>& LocalBackendStore() {
+    static std::shared_ptr<WbemBackend> backend;
+    return backend;
+}
 RemoteConnector& RemoteConnectorStore() {
     static RemoteConnector connector;
     return connector;
@@ -43,6 +47,12 @@ bool IsLocalServer(const std::string& server) {
 void SetLocalContext(cimv2::ProviderContext context) {
     std::lock_guard<std::mutex> lock(gConfigLock);
     LocalContextStore() = std::move(context);
+    LocalBackendStore().reset();
+}
+
+void SetLocalBackend(std::shared_ptr<WbemBackend> backend) {
+    std::lock_guard<std::mutex> lock(gConfigLock);
+    LocalBackendStore() = std::move(backend);
 }
 
 const cimv2::ProviderContext& LocalContext() { return LocalContextStore(); }
@@ -196,6 +206,7 @@ std::shared_ptr<WbemBackend> OpenBackend(const std::string& server) {
         cimv2::ProviderContext context;
         {
             std::lock_guard<std::mutex> lock(gConfigLock);
+            if (LocalBackendStore()) return LocalBackendStore();
             context = LocalContextStore();
         }
         return std::make_shared<LocalBackend>(std::move(context));

@@ -160,6 +160,9 @@ bool IsLocalServer(const std::string& server);
 // a captured tree for tests and the query tool's --root.
 void SetLocalContext(cimv2::ProviderContext context);
 const cimv2::ProviderContext& LocalContext();
+// Makes the local computer one backend shared by every connection (a
+// snapshot read in its place) until the next SetLocalContext.
+void SetLocalBackend(std::shared_ptr<WbemBackend> backend);
 
 // Opens a backend for a remote server; until one is installed, remote
 // servers cannot be reached.

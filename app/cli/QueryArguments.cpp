@@ -35,6 +35,11 @@ constexpr OptionSpec kOptions[] = {
     {"format", 'f', Takes::FormatName, nullptr, nullptr, "a value", false},
     {"page", 0, Takes::Text, &QueryOptions::page, nullptr, "a name", false},
     {"csv", 0, Takes::Text, &QueryOptions::csvFile, nullptr, "a file", false},
+    {"capture", 0, Takes::Text, &QueryOptions::captureFile, nullptr, "a file", false},
+    {"snapshot", 0, Takes::Text, &QueryOptions::snapshotFile, nullptr, "a file", false},
+    {"compare", 0, Takes::Flag, nullptr, &QueryOptions::compare, nullptr, false},
+    {"anonymize", 0, Takes::Flag, nullptr, &QueryOptions::anonymize, nullptr, false},
+    {"all-properties", 0, Takes::Flag, nullptr, &QueryOptions::allProperties, nullptr, false},
     {"pages", 0, Takes::Flag, nullptr, &QueryOptions::listPages, nullptr, false},
     {"classes", 0, Takes::Flag, nullptr, &QueryOptions::listClasses, nullptr, false},
     {"explain", 0, Takes::Flag, nullptr, &QueryOptions::explain, nullptr, false},
@@ -94,8 +99,32 @@ std::string Apply(const OptionSpec& spec, const std::string& spelled, const std:
     return {};
 }
 
+// What the snapshot options together with the others cannot mean.
+std::string CheckSnapshotOptions(const QueryOptions& options) {
+    const bool pageOrQuery = !options.page.empty() || options.listPages || options.listClasses;
+    if (!options.snapshotFile.empty() && (!options.root.empty() || options.host != "."))
+        return "--snapshot FILE is the machine: it goes without --host and --root";
+    const bool snapshotCommand = !options.snapshotFile.empty() || !options.captureFile.empty() || options.compare;
+    if (snapshotCommand && ManyHosts(options)) return "--snapshot, --capture and --compare go with one host";
+    // Where a value was read is known only while reading it.
+    if (snapshotCommand && options.explain) return "--explain reads a machine, not a snapshot";
+    if (options.anonymize && options.captureFile.empty()) return "--anonymize goes with --capture";
+    if (options.allProperties && !options.compare) return "--all-properties goes with --compare";
+    if (!options.captureFile.empty() && (options.compare || pageOrQuery || !options.queries.empty()))
+        return "--capture FILE takes no query, page or --compare";
+    if (options.compare) {
+        // --root and --snapshot say what "." is; a host is named as a side.
+        if (pageOrQuery || options.host != ".") return "--compare A B names both sides itself";
+        if (options.queries.size() < 2) return "--compare needs two snapshots or hosts";
+        if (options.format == Format::Mof) return "--compare prints as table, csv or json";
+    }
+    return {};
+}
+
 // What the options together cannot mean.
 std::string CheckCombination(const QueryOptions& options) {
+    if (std::string problem = CheckSnapshotOptions(options); !problem.empty()) return problem;
+    if (!options.captureFile.empty() || options.compare) return {};
     if (!options.listPages && !options.listClasses && options.page.empty() && options.queries.empty())
         return "no query given";
     if (!options.csvFile.empty() && options.page.empty()) return "--csv FILE goes with --page";

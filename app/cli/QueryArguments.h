@@ -22,6 +22,12 @@ struct QueryOptions {
     std::vector<std::string> queries;
     std::string page;
     std::string csvFile;
+    std::string captureFile;
+    std::string snapshotFile;
+    // --compare A B [CLASS...]: the queries are its operands.
+    bool compare = false;
+    bool anonymize = false;
+    bool allProperties = false;
     bool listPages = false;
     bool listClasses = false;
     // Each value with its source, each null with why it is null.

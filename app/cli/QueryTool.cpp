@@ -13,6 +13,7 @@
 #include "app/cli/PageCommands.h"
 #include "app/cli/QueryArguments.h"
 #include "app/cli/QueryHints.h"
+#include "app/cli/SnapshotCommands.h"
 #include "cimv2/core/SafeText.h"
 #include "cimv2/provider/ClassRegistry.h"
 #include "wmi/SourceNoteChannel.h"
@@ -28,6 +29,9 @@ constexpr const char* kUsage =
     "       sysquill-query [-H|--host H] [-r|--root DIR] --page NAME --csv FILE\n"
     "       sysquill-query --hosts FILE | -H H -H H ... [--parallel N] [-f FORMAT] \"SELECT ...\" ... | --page NAME\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|json] --explain \"SELECT ...\" ...\n"
+    "       sysquill-query [-H|--host H] [-r|--root DIR] --capture FILE [--anonymize]\n"
+    "       sysquill-query --snapshot FILE [-f ...] \"SELECT ...\" ... | --page NAME\n"
+    "       sysquill-query [-f table|csv|json] [--all-properties] --compare A B [CLASS...]\n"
     "       sysquill-query --pages | --classes | --version | --help\n";
 
 // The classes this build's provider answers, one name a line, for
@@ -79,6 +83,10 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
     // The query that is running, for the hints after its error.
     const std::string* running = nullptr;
     try {
+        if (!options.snapshotFile.empty()) wmi::SetLocalBackend(OpenSnapshotBackend(options.snapshotFile));
+        if (!options.captureFile.empty())
+            return CaptureCommand(options.captureFile, options.host, options.anonymize, out, err);
+        if (options.compare) return CompareCommand(options.queries, options.allProperties, options.format, out, err);
         if (options.listPages) return ListPages(out, err);
         if (options.listClasses) return ListClasses(out);
         if (ManyHosts(options)) return RunFleet(options, out, err);
@@ -108,6 +116,8 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
         if (running)
             for (const std::string& hint : QueryHints(*running, e.ErrorCode()))
                 err << "sysquill-query: " << cimv2::EscapeControls(hint) << '\n';
+    } catch (const cimv2::WbemError& e) {
+        err << cimv2::EscapeControls(cimv2::FormatWbemError(e.Message(), e.Code())) << '\n';
     } catch (const std::exception& e) {
         err << cimv2::EscapeControls(e.what()) << '\n';
     }

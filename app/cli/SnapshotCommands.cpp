@@ -1,0 +1,171 @@
+#include "app/cli/SnapshotCommands.h"
+
+#include <sys/stat.h>
+
+#include "cimv2/core/WbemError.h"
+#include "cimv2/provider/ClassRegistry.h"
+#include "snapshot/Anonymizer.h"
+#include "snapshot/Compare.h"
+#include "snapshot/SnapshotFile.h"
+#include "wmi/WbemScripting.h"
+
+namespace cli {
+
+namespace {
+
+using cimv2::WbemError;
+namespace wbem = cimv2::wbem;
+
+class SnapshotBackend : public wmi::WbemBackend {
+public:
+    explicit SnapshotBackend(const std::string& file) : FSource(std::make_shared<snapshot::SnapshotFile>(file)) {}
+    cimv2::QueryResult ExecQuery(const std::string& wql) override { return FSource.ExecQuery(wql); }
+    cimv2::ParamList ExecMethod(const std::string& className, const cimv2::Instance&, const std::string& method,
+                                const cimv2::ParamList&) override {
+        throw WbemError(wbem::InvalidOperation, "A snapshot cannot run methods: " + className + "." + method +
+                                                    " is not available in \"" + FSource.Header().host +
+                                                    "\"'s snapshot");
+    }
+
+private:
+    snapshot::SnapshotSource FSource;
+};
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string HostName(const std::vector<snapshot::ClassCapture>& classes, const std::string& host) {
+    for (const auto& capture : classes)
+        if (capture.schema->Name() == "Win32_ComputerSystem" && !capture.instances.empty()) {
+            const cimv2::Value& name = capture.instances.front().Get("Name");
+            if (name.kind == cimv2::Value::Kind::Text && !name.text.empty()) return name.text;
+        }
+    return host;
+}
+
+// The columns of a comparison, one row per changed property or per added or
+// removed instance, so every output format prints it.
+const cimv2::ClassSchema& DifferenceSchema() {
+    static const cimv2::ClassSchema schema("Sysquill_Difference", {
+                                                                      {"Class", cimv2::CimType::String},
+                                                                      {"Change", cimv2::CimType::String},
+                                                                      {"Instance", cimv2::CimType::String},
+                                                                      {"Property", cimv2::CimType::String},
+                                                                      {"OldValue", cimv2::CimType::String},
+                                                                      {"NewValue", cimv2::CimType::String},
+                                                                  });
+    return schema;
+}
+
+cimv2::Value ShownValue(const cimv2::Value& v) {
+    if (v.IsNull()) return cimv2::Value::Null();
+    if (v.kind == cimv2::Value::Kind::Array) return cimv2::Value::Text("{" + v.ToText() + "}");
+    return cimv2::Value::Text(v.ToText());
+}
+
+cimv2::QueryResult DifferenceRows(const std::vector<snapshot::InstanceDifference>& differences) {
+    const auto& schema = DifferenceSchema();
+    cimv2::QueryResult result;
+    result.schema = &schema;
+    for (size_t n = 0; n < schema.Properties().size(); ++n) result.selected.push_back(static_cast<int>(n));
+    for (const auto& d : differences) {
+        auto row = [&](const snapshot::PropertyChange* change) {
+            cimv2::Instance inst(schema);
+            inst.SetText("Class", d.className);
+            inst.SetText("Change", snapshot::KindName(d.kind));
+            inst.SetText("Instance", d.keys);
+            if (change) {
+                inst.SetText("Property", change->name);
+                inst.Set("OldValue", ShownValue(change->before));
+                inst.Set("NewValue", ShownValue(change->after));
+            }
+            result.instances.push_back(std::move(inst));
+        };
+        if (d.changes.empty()) row(nullptr);
+        for (const auto& change : d.changes) row(&change);
+    }
+    return result;
+}
+
+std::function<cimv2::QueryResult(const std::string&)> OpenSide(const std::string& side) {
+    if (IsFile(side)) {
+        auto source = std::make_shared<snapshot::SnapshotSource>(std::make_shared<snapshot::SnapshotFile>(side));
+        return [source](const std::string& wql) { return source->ExecQuery(wql); };
+    }
+    auto backend = wmi::OpenBackend(side);
+    return [backend](const std::string& wql) {
+        return wmi::WithAutomationErrors([&] { return backend->ExecQuery(wql); });
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<wmi::WbemBackend> OpenSnapshotBackend(const std::string& file) {
+    return std::make_shared<SnapshotBackend>(file);
+}
+
+int CaptureCommand(const std::string& file, const std::string& host, bool anonymize, Output& out, Output& err) {
+    auto backend = wmi::OpenBackend(host);
+    const int64_t moment = wmi::IsLocalServer(host) ? wmi::LocalContext().Now() : cimv2::SystemClock();
+    auto classes = snapshot::CaptureClasses([&](const std::string& wql) { return backend->ExecQuery(wql); });
+    if (anonymize) snapshot::Anonymize(classes);
+    snapshot::SnapshotHeader header;
+    header.host = HostName(classes, host);
+    header.moment = snapshot::MomentText(moment);
+    header.version = SYSQUILL_VERSION;
+    header.anonymized = anonymize;
+    snapshot::AppendSnapshot(file, header, classes);
+    size_t instances = 0, failed = 0;
+    for (const auto& c : classes) {
+        instances += c.instances.size();
+        failed += c.failed ? 1 : 0;
+    }
+    (void)out;
+    err << "sysquill-query: captured " << instances << " instances of " << classes.size() << " classes";
+    if (failed) err << " (" << failed << " failed; their errors are kept)";
+    err << '\n';
+    return 0;
+}
+
+int CompareCommand(const std::vector<std::string>& sides, bool allProperties, Format format, Output& out, Output& err) {
+    auto before = OpenSide(sides[0]);
+    auto after = OpenSide(sides[1]);
+    std::vector<const cimv2::ClassSchema*> classes;
+    if (sides.size() > 2) {
+        for (size_t n = 2; n < sides.size(); ++n) {
+            const cimv2::ClassEntry* entry = cimv2::FindClass(sides[n]);
+            if (!entry) throw WbemError(wbem::InvalidClass, "Invalid class \"" + sides[n] + "\"");
+            classes.push_back(&entry->schema());
+        }
+    } else {
+        for (const auto& entry : cimv2::AllClasses()) classes.push_back(&entry.schema());
+    }
+    std::vector<snapshot::InstanceDifference> differences;
+    // A class one side could not read is said and makes the status non-zero;
+    // the others are still compared.
+    int status = 0;
+    for (const cimv2::ClassSchema* schema : classes) {
+        const std::string wql = "SELECT * FROM " + schema->Name();
+        try {
+            auto a = before(wql);
+            auto b = after(wql);
+            auto found = snapshot::CompareInstances(*schema, a.instances, b.instances, allProperties);
+            for (auto& d : found) differences.push_back(std::move(d));
+        } catch (const WbemError& e) {
+            err << "sysquill-query: " << schema->Name()
+                << " not compared: " << cimv2::FormatWbemError(e.Message(), e.Code()) << '\n';
+            status = 1;
+        } catch (const wmi::EOleException& e) {
+            err << "sysquill-query: " << schema->Name()
+                << " not compared: " << cimv2::FormatWbemError(e.what(), e.ErrorCode()) << '\n';
+            status = 1;
+        }
+    }
+    WriteResult(out, DifferenceRows(differences), format);
+    out.Flush();
+    return status;
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+#pragma once
+// The query tool's snapshot commands: --capture FILE writes a machine into
+// a snapshot database, --compare A B [CLASS...] prints what differs between
+// two snapshots or hosts, and --snapshot FILE makes the local computer the
+// snapshot's machine.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli/InstanceFormat.h"
+#include "app/cli/Output.h"
+#include "wmi/WbemBackend.h"
+
+namespace cli {
+
+// Reads the latest snapshot of file; ExecMethod is refused.
+std::shared_ptr<wmi::WbemBackend> OpenSnapshotBackend(const std::string& file);
+
+// Captures the computer host names ("." the local one, whatever it is now).
+int CaptureCommand(const std::string& file, const std::string& host, bool anonymize, Output& out, Output& err);
+
+// sides: A, B and then the classes (none: all). A side is a snapshot file
+// when a file of that name exists, else a host.
+int CompareCommand(const std::vector<std::string>& sides, bool allProperties, Format format, Output& out, Output& err);
+
+}  // namespace cli
