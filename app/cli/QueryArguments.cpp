@@ -102,10 +102,10 @@ std::string Apply(const OptionSpec& spec, const std::string& spelled, const std:
 // What the snapshot options together with the others cannot mean.
 std::string CheckSnapshotOptions(const QueryOptions& options) {
     const bool pageOrQuery = !options.page.empty() || options.listPages || options.listClasses;
-    if (!options.snapshotFile.empty() && (!options.root.empty() || options.host != "."))
-        return "--snapshot FILE is the machine: it goes without --host and --root";
     const bool snapshotCommand = !options.snapshotFile.empty() || !options.captureFile.empty() || options.compare;
     if (snapshotCommand && ManyHosts(options)) return "--snapshot, --capture and --compare go with one host";
+    if (!options.snapshotFile.empty() && (!options.root.empty() || options.host != "."))
+        return "--snapshot FILE is the machine: it goes without --host and --root";
     // Where a value was read is known only while reading it.
     if (snapshotCommand && options.explain) return "--explain reads a machine, not a snapshot";
     if (options.anonymize && options.captureFile.empty()) return "--anonymize goes with --capture";
