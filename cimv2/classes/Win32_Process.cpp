@@ -15,6 +15,8 @@
 // What cannot be read (another user's io, exe or fd) is null, and noted. A process
 // that ends while it is read drops out whole. Quota and working-set limits
 // have no counterpart and stay null.
+// A query reads only the files its properties need, and a query whose WHERE
+// names ProcessId or Handle values reads only those processes' folders.
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,32 +77,60 @@ std::optional<std::string> CreationDate(std::optional<int64_t> bootTime, uint64_
     return tz::CimDateTime(*when, 0, micros);
 }
 
-// liveProc: /proc is procfs itself, not a captured copy.
-std::optional<Instance> ReadProcess(const ProviderContext& context, bool liveProc, const std::string& pidText) {
+// The files a query's properties come from besides stat, which every
+// instance reads (its keys, ProcessId and CreationDate are there).
+struct ProcessFiles {
+    bool status = true, cmdline = true, exe = true, io = true, fd = true;
+};
+
+ProcessFiles FilesFor(const ReadHints& hints) {
+    return {hints.NeedsAny({"VirtualSize", "PeakVirtualSize", "WorkingSetSize", "PeakWorkingSetSize", "PageFileUsage",
+                            "PrivatePageCount"}),
+            hints.Needs("CommandLine"), hints.NeedsAny({"ExecutablePath", "Name", "Caption", "Description"}),
+            hints.NeedsAny({"ReadOperationCount", "WriteOperationCount", "ReadTransferCount", "WriteTransferCount"}),
+            hints.Needs("HandleCount")};
+}
+
+// liveProc: /proc is procfs itself, not a captured copy. named: the id came
+// from the query, not from listing /proc, so on procfs it may be a thread's
+// (each thread has a /proc/TID folder that the listing leaves out; a
+// captured tree holds what was listed). A process whose status is not needed
+// is not told from one that ends between its stat and its status.
+std::optional<Instance> ReadProcess(const ProviderContext& context, bool liveProc, const std::string& pidText,
+                                    const ProcessFiles& files, bool named) {
     const SystemRoot::Directory dir = context.root.OpenDirectory("/proc/" + pidText);
     if (!dir.IsOpen()) return std::nullopt;
     auto statText = dir.ReadFile("stat", 1u << 16);
     if (!statText) return std::nullopt;
     auto stat = procfs::ParseStat(*statText);
     if (!stat || std::to_string(stat->pid) != pidText) return std::nullopt;
-    auto statusText = dir.ReadFile("status", 1u << 16);
-    if (!statusText) return std::nullopt;  // ended after its stat was read
-    const procfs::Status status = procfs::ParseStatus(*statusText);
+    procfs::Status status;
+    const bool checkThread = named && liveProc;
+    if (files.status || checkThread) {
+        auto statusText = dir.ReadFile("status", 1u << 16);
+        if (!statusText) return std::nullopt;  // ended after its stat was read
+        status = procfs::ParseStatus(*statusText);
+        if (checkThread && status.tgid && *status.tgid != stat->pid) return std::nullopt;
+    }
 
-    auto cmdline = dir.ReadFile("cmdline", 4u << 20);
-    auto exe = dir.ReadLink("exe");
-    auto ioText = dir.ReadFile("io", 1u << 16);
-    auto handles = dir.CountDescriptors("fd", liveProc);
+    std::optional<std::string> cmdline, exe, ioText;
+    std::optional<uint64_t> handles;
+    if (files.cmdline) cmdline = dir.ReadFile("cmdline", 4u << 20);
+    if (files.exe) exe = dir.ReadLink("exe");
+    if (files.io) ioText = dir.ReadFile("io", 1u << 16);
+    if (files.fd) handles = dir.CountDescriptors("fd", liveProc);
     // Something missing is either not ours to read or a process that has
     // just ended; only its stat, read again, tells which.
-    if (!cmdline || !exe || !ioText || !handles) {
+    const std::pair<bool, const char*> kMissing[] = {{files.cmdline && !cmdline, "cmdline"},
+                                                     {files.exe && !exe, "exe"},
+                                                     {files.io && !ioText, "io"},
+                                                     {files.fd && !handles, "fd"}};
+    if (std::any_of(std::begin(kMissing), std::end(kMissing), [](const auto& m) { return m.first; })) {
         auto again = dir.ReadFile("stat", 1u << 16);
         auto restat = again ? procfs::ParseStat(*again) : std::nullopt;
         if (!restat || restat->starttime != stat->starttime) return std::nullopt;
         // Still there: what was refused is said once for the query.
-        const std::pair<bool, const char*> kFiles[] = {
-            {!cmdline, "cmdline"}, {!exe, "exe"}, {!ioText, "io"}, {!handles, "fd"}};
-        for (const auto& [missing, file] : kFiles)
+        for (const auto& [missing, file] : kMissing)
             if (missing) context.NoteIfDenied(dir.ReadError(file), std::string("/proc/PID/") + file);
     }
 
@@ -231,15 +261,47 @@ const ClassSchema& Win32_ProcessSchema() {
 }
 // clang-format on
 
+namespace {
+
+// The process ids a query names by ProcessId or Handle; nothing when it
+// names none. A Handle that is not an id as the class writes one names no
+// process.
+std::optional<std::vector<std::pair<uint32_t, std::string>>> PidsNamed(const ReadHints& hints) {
+    std::vector<uint64_t> ids;
+    if (auto byId = hints.UnsignedValues("ProcessId")) {
+        ids = std::move(*byId);
+    } else if (auto byHandle = hints.TextValues("Handle")) {
+        for (const auto& text : *byHandle)
+            if (auto id = ParseUnsigned(text); id && std::to_string(*id) == text) ids.push_back(*id);
+    } else {
+        return std::nullopt;
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::pair<uint32_t, std::string>> pids;
+    for (uint64_t id : ids)
+        if (id > 0 && id <= UINT32_MAX) pids.emplace_back(static_cast<uint32_t>(id), std::to_string(id));
+    return pids;
+}
+
+}  // namespace
+
 std::vector<Instance> EnumerateWin32_Process(const ProviderContext& context) {
     const bool liveProc = context.root.IsProcFs("/proc");
+    const ReadHints& hints = context.HintsFor(Win32_ProcessSchema());
+    const ProcessFiles files = FilesFor(hints);
+    auto named = PidsNamed(hints);
     std::vector<std::pair<uint32_t, std::string>> pids;
-    for (auto& name : context.root.List("/proc")) {
-        auto pid = ParseUnsigned(name);
-        if (pid && *pid > 0 && *pid <= UINT32_MAX && name.front() != '0')
-            pids.emplace_back(static_cast<uint32_t>(*pid), std::move(name));
+    if (named) {
+        pids = std::move(*named);
+    } else {
+        for (auto& name : context.root.List("/proc")) {
+            auto pid = ParseUnsigned(name);
+            if (pid && *pid > 0 && *pid <= UINT32_MAX && name.front() != '0')
+                pids.emplace_back(static_cast<uint32_t>(*pid), std::move(name));
+        }
+        std::sort(pids.begin(), pids.end());
     }
-    std::sort(pids.begin(), pids.end());
 
     // Most of the time goes to the kernel formatting /proc files, so a busy
     // machine's processes are read by several threads, each a contiguous
@@ -254,7 +316,7 @@ std::vector<Instance> EnumerateWin32_Process(const ProviderContext& context) {
     auto readShare = [&](size_t t) {
         try {
             for (size_t n = t * share; n < std::min((t + 1) * share, pids.size()); ++n)
-                read[n] = ReadProcess(context, liveProc, pids[n].second);
+                read[n] = ReadProcess(context, liveProc, pids[n].second, files, named.has_value());
         } catch (...) {
             failures[t] = std::current_exception();
         }

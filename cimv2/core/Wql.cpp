@@ -552,6 +552,67 @@ BoundQuery::BoundQuery(const WqlQuery& query, const ClassSchema& schema)
     }
 }
 
+namespace {
+
+// The literals e pins property `index` to: an instance that satisfies e has
+// the property equal to one of them. Nothing when e does not pin it.
+std::optional<std::vector<HintLiteral>> PinnedBy(const WqlExpr& e, int index) {
+    switch (e.kind) {
+        case WqlExpr::Kind::And:
+            for (const auto& operand : e.operands)
+                if (auto pinned = PinnedBy(*operand, index)) return pinned;
+            return std::nullopt;
+        case WqlExpr::Kind::Or: {
+            std::vector<HintLiteral> all;
+            for (const auto& operand : e.operands) {
+                auto pinned = PinnedBy(*operand, index);
+                if (!pinned) return std::nullopt;
+                all.insert(all.end(), pinned->begin(), pinned->end());
+            }
+            return all;
+        }
+        case WqlExpr::Kind::Not:
+            return std::nullopt;
+        case WqlExpr::Kind::Compare:
+            break;
+    }
+    if (e.index != index || e.op != WqlOp::Eq) return std::nullopt;
+    if (e.literal.kind != WqlLiteral::Kind::Text && e.literal.kind != WqlLiteral::Kind::Number) return std::nullopt;
+    HintLiteral literal{e.literal.text, std::nullopt};
+    // A number as text compares with a number as the number it strictly is.
+    WqlLiteral number = e.literal;
+    if (e.literal.kind == WqlLiteral::Kind::Number || ParseNumber(e.literal.text, number))
+        if (number.isInteger) literal.integer = number.integer;
+    return std::vector<HintLiteral>{std::move(literal)};
+}
+
+}  // namespace
+
+ReadHints BoundQuery::Hints() const {
+    ReadHints hints(*FSchema);
+    const auto& props = FSchema->Properties();
+    std::vector<bool> needed(props.size(), false);
+    for (int index : FSelected) needed[static_cast<size_t>(index)] = true;
+    for (size_t n = 0; n < props.size(); ++n)
+        if (props[n].IsKey()) needed[n] = true;
+    std::vector<bool> compared(props.size(), false);
+    std::vector<const WqlExpr*> pending;
+    if (FWhere) pending.push_back(FWhere.get());
+    while (!pending.empty()) {
+        const WqlExpr* expr = pending.back();
+        pending.pop_back();
+        if (expr->kind == WqlExpr::Kind::Compare) compared[static_cast<size_t>(expr->index)] = true;
+        for (const auto& operand : expr->operands) pending.push_back(operand.get());
+    }
+    for (size_t n = 0; n < props.size(); ++n) {
+        if (!compared[n]) continue;
+        needed[n] = true;
+        if (auto pinned = PinnedBy(*FWhere, static_cast<int>(n))) hints.Pin(static_cast<int>(n), std::move(*pinned));
+    }
+    if (!FSelectsAll) hints.NeedOnly(std::move(needed));
+    return hints;
+}
+
 bool BoundQuery::Matches(const Instance& instance) const { return !FWhere || Evaluate(*FWhere, instance); }
 
 bool WqlLike(std::string_view text, std::string_view pattern) { return WqlLikePattern(pattern).Matches(text); }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cimv2/core/ReadHints.h"
 #include "cimv2/core/Schema.h"
 
 namespace cimv2 {
@@ -33,6 +34,9 @@ public:
     const std::vector<int>& Selected() const { return FSelected; }
     bool SelectsAll() const { return FSelectsAll; }
     bool Matches(const Instance& instance) const;
+    // What the class may skip: the properties outside the select list, the
+    // keys and the WHERE, and the instances the WHERE's equalities rule out.
+    ReadHints Hints() const;
 
 private:
     const ClassSchema* FSchema;

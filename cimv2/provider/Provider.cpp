@@ -42,7 +42,8 @@ QueryResult Provider::ExecQuery(std::string_view wql) const {
     const ClassEntry& entry = RequireClass(parsed.className);
     BoundQuery bound(parsed, entry.schema());
     SourceNotes notes(entry.schema().Name());
-    QueryResult result = ApplyQuery(bound, entry.enumerate(FContext.ForQuery(&notes)));
+    const ReadHints hints = bound.Hints();
+    QueryResult result = ApplyQuery(bound, entry.enumerate(FContext.ForQuery(&notes, &hints)));
     result.notes = notes.Take();
     return result;
 }
@@ -59,7 +60,9 @@ ParamList Provider::ExecMethod(std::string_view className, const Instance& keys,
         if (!known) throw WbemError(wbem::InvalidParameter, "Invalid parameter \"" + name + "\"");
     }
     const auto& props = schema.Properties();
-    const ProviderContext context = FContext.ForQuery();
+    // The instance is looked up by the caller's keys, as a query for them would.
+    const ReadHints hints = KeyHints(schema, keys);
+    const ProviderContext context = FContext.ForQuery(nullptr, &hints);
     for (const auto& inst : entry.enumerate(context)) {
         bool same = true;
         for (size_t n = 0; n < props.size() && same; ++n)

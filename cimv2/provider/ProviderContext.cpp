@@ -33,12 +33,18 @@ const LiveSources& ProviderContext::Live() const { return live ? *live : LiveSou
 const drm::ModeSource& ProviderContext::Modes() const { return modes ? *modes : drm::ModeSourceFor(root); }
 const net::LinkSource& ProviderContext::Links() const { return links ? *links : net::LinkSourceFor(root); }
 
-ProviderContext ProviderContext::ForQuery(SourceNotes* queryNotes) const {
+const ReadHints& ProviderContext::HintsFor(const ClassSchema& schema) const {
+    static const ReadHints kNone;
+    return hints && hints->Schema() == &schema ? *hints : kNone;
+}
+
+ProviderContext ProviderContext::ForQuery(SourceNotes* queryNotes, const ReadHints* queryHints) const {
     ProviderContext copy = *this;
     copy.FFacts.reset();
     copy.FRootAccounts.reset();
     copy.FRootGroups.reset();
     copy.notes = queryNotes;
+    copy.hints = queryHints;
     return copy;
 }
 

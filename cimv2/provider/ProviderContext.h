@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cimv2/core/ReadHints.h"
 #include "cimv2/core/SourceNotes.h"
 #include "cimv2/sources/MachineFacts.h"
 #include "cimv2/sources/PrintServer.h"
@@ -63,6 +64,8 @@ public:
     std::optional<SystemRoot> idFallback;
     // Where the query's classes say why values are null; null: nobody asks.
     SourceNotes* notes = nullptr;
+    // What the query lets its class skip; null: read everything.
+    const ReadHints* hints = nullptr;
 
     int64_t Now() const { return clock ? clock() : SystemClock(); }
     void Note(NoteCause cause, std::string_view source) const {
@@ -71,6 +74,9 @@ public:
     void NoteIfDenied(int error, std::string_view source) const {
         if (notes) notes->AddIfDenied(error, source);
     }
+    // The hints for the class whose schema this is: a class that reads
+    // another class's instances on its way reads them whole.
+    const ReadHints& HintsFor(const ClassSchema& schema) const;
     // The sources above, or the root's own when one is null. A tree's
     // accounts and groups are read on first use and kept for the query.
     const AccountSource& Accounts() const;
@@ -81,8 +87,9 @@ public:
 
     // Read from the root on first use and kept for the rest of the query.
     const MachineFacts& Facts() const;
-    // A copy that reads the facts anew and notes into queryNotes: one per query.
-    ProviderContext ForQuery(SourceNotes* queryNotes = nullptr) const;
+    // A copy that reads the facts anew, notes into queryNotes and reads what
+    // queryHints allow: one per query.
+    ProviderContext ForQuery(SourceNotes* queryNotes = nullptr, const ReadHints* queryHints = nullptr) const;
 
 private:
     mutable std::shared_ptr<const MachineFacts> FFacts;

@@ -94,6 +94,8 @@ Status ParseStatus(std::string_view text) {
             value = Trim(value.substr(tab));
             auto uid = ParseUnsigned(value.substr(0, value.find_first_of(" \t")));
             if (uid && *uid <= UINT32_MAX) status.effectiveUid = static_cast<uint32_t>(*uid);
+        } else if (key == "Tgid") {
+            status.tgid = ParseUnsigned(Trim(value));
         } else if (key == "VmPeak") {
             status.vmPeak = KiloBytes(value);
         } else if (key == "VmSize") {

@@ -37,6 +37,7 @@ std::optional<Stat> ParseStat(std::string_view text);
 // the memory figures in kB as the kernel gives them.
 struct Status {
     std::optional<uint32_t> effectiveUid;
+    std::optional<uint64_t> tgid;  // the process a thread belongs to: its own id for a process
     std::optional<uint64_t> vmPeak, vmSize, vmHwm, vmRss, rssAnon, vmSwap;
 };
 Status ParseStatus(std::string_view text);
