@@ -302,8 +302,9 @@ const ClassSchema& Win32_ServiceSchema() {
 // clang-format on
 
 std::vector<Instance> EnumerateWin32_Service(const ProviderContext& context) {
+    // A query or method naming services asks the manager about those alone.
     if (context.services)
-        if (auto units = context.services->Services()) {
+        if (auto units = context.services->Services(context.HintsFor(Win32_ServiceSchema()).TextValues("Name"))) {
             std::vector<Instance> instances;
             instances.reserve(units->size());
             for (const auto& unit : *units) {

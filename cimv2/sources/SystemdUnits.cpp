@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "cimv2/core/Schema.h"
 #include "cimv2/sources/SystemdLibrary.h"
 #include "cimv2/sources/UnitFileText.h"
 
@@ -460,7 +461,8 @@ void AskLoadedFileState(Batch& batch, const ServiceUnitFiles& files, const std::
 
 // Every service unit of the manager on an open connection; nothing when it
 // does not answer.
-std::optional<std::vector<ServiceUnit>> ReadServices(sd_bus* bus, bool direct, const SystemRoot& root) {
+std::optional<std::vector<ServiceUnit>> ReadServices(sd_bus* bus, bool direct, const SystemRoot& root,
+                                                     const ServiceNames& only) {
     std::map<std::string, ServiceUnit> units;
     std::map<std::string, std::string> paths;  // loaded units: their object paths
     bool listed = false;
@@ -474,7 +476,7 @@ std::optional<std::vector<ServiceUnit>> ReadServices(sd_bus* bus, bool direct, c
             int r;
             while ((r = Systemd()->sd_bus_message_read(m, "(ssssssouso)", &name, &description, &load, &active, &sub,
                                                        &following, &path, &jobId, &jobType, &jobPath)) > 0) {
-                if (!EndsWith(name, ".service")) continue;
+                if (!EndsWith(name, ".service") || !IsNamed(only, name)) continue;
                 ServiceUnit& unit = units[name];
                 unit.name = name;
                 if (*description) unit.description = description;
@@ -513,6 +515,7 @@ std::optional<std::vector<ServiceUnit>> ReadServices(sd_bus* bus, bool direct, c
         AskLoadedFileState(batch, files, name, path, unit);
     }
     for (const auto& [name, file] : files.Paths()) {
+        if (!IsNamed(only, name)) continue;
         auto [it, added] = units.try_emplace(name);
         ServiceUnit& unit = it->second;
         unit.name = name;
@@ -529,15 +532,20 @@ std::optional<std::vector<ServiceUnit>> ReadServices(sd_bus* bus, bool direct, c
 
 }  // namespace
 
-std::optional<std::vector<ServiceUnit>> SystemdServices::Services() const {
+bool IsNamed(const ServiceNames& names, std::string_view unit) {
+    return !names ||
+           std::any_of(names->begin(), names->end(), [&](const std::string& n) { return EqualsNoCase(n, unit); });
+}
+
+std::optional<std::vector<ServiceUnit>> SystemdServices::Services(const ServiceNames& only) const {
     int status = 0;
     // The manager's own socket first (root may use it): no broker between.
     if (!FDirectAddress.empty())
         if (Bus bus = OpenBus(FDirectAddress, status, true))
-            if (auto units = ReadServices(bus.get(), true, FRoot)) return units;
+            if (auto units = ReadServices(bus.get(), true, FRoot, only)) return units;
     Bus bus = OpenBus(FBusAddress, status);
     if (!bus) return std::nullopt;
-    return ReadServices(bus.get(), false, FRoot);
+    return ReadServices(bus.get(), false, FRoot, only);
 }
 
 uint32_t ServiceCodeOf(const UnitBusReply& reply) {

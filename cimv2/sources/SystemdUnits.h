@@ -38,12 +38,19 @@ struct ServiceUnit {
     bool operator==(const ServiceUnit&) const = default;
 };
 
+// The services a read is for: those whose names equal one of these without
+// letter case, as WQL compares them; nothing: every one.
+using ServiceNames = std::optional<std::vector<std::string>>;
+bool IsNamed(const ServiceNames& names, std::string_view unit);
+
 class ServiceSource {
 public:
     virtual ~ServiceSource() = default;
-    // Every service unit, loaded or only installed; nothing when the
-    // manager cannot be reached (not running, no bus).
-    virtual std::optional<std::vector<ServiceUnit>> Services() const = 0;
+    // Every service unit of `only`, loaded or only installed (a source may
+    // give more); nothing when the manager cannot be reached (not running,
+    // no bus).
+    virtual std::optional<std::vector<ServiceUnit>> Services(const ServiceNames& only) const = 0;
+    std::optional<std::vector<ServiceUnit>> Services() const { return Services(std::nullopt); }
 };
 
 // The service manager over sd-bus: reached directly on its own socket
@@ -58,7 +65,10 @@ public:
     // system bus) and, unless `directAddress` is empty, on its own socket there.
     SystemdServices(std::string busAddress, std::string directAddress, SystemRoot root)
         : FBusAddress(std::move(busAddress)), FDirectAddress(std::move(directAddress)), FRoot(std::move(root)) {}
-    std::optional<std::vector<ServiceUnit>> Services() const override;
+    using ServiceSource::Services;
+    // The manager lists its units in one call; only the named ones are then
+    // asked about and their files' states worked out.
+    std::optional<std::vector<ServiceUnit>> Services(const ServiceNames& only) const override;
 
 private:
     std::string FBusAddress;

@@ -231,6 +231,13 @@ TEST(ServiceSandbox, MethodsStartAndStopUnitsOfARealSystemdAndNothingOutsideChan
         const cimv2::SystemdServices direct(sandbox.Address(), sandbox.DirectAddress(),
                                             cimv2::SystemRoot(sandbox.Root()));
         EXPECT_TRUE(direct.Services() == units) << "the manager's own socket and the bus disagree";
+        // Services asked for by name (in any letter case) are those of the whole read.
+        std::vector<cimv2::ServiceUnit> namedOnes;
+        for (const auto& unit : *units)
+            if (unit.name == "dbus.service" || unit.name == "sysquill-demo-a.service") namedOnes.push_back(unit);
+        ASSERT_EQ(namedOnes.size(), 2u);
+        EXPECT_TRUE(direct.Services(std::vector<std::string>{"DBUS.service", "sysquill-demo-a.service",
+                                                             "none.service"}) == namedOnes);
 
         // The unit files as the provider lists them are the manager's, and each
         // state it works out from the files is the manager's too.

@@ -29,7 +29,12 @@ namespace code = cimv2::service;
 class FakeServices : public cimv2::ServiceSource {
 public:
     std::optional<std::vector<ServiceUnit>> units;
-    std::optional<std::vector<ServiceUnit>> Services() const override { return units; }
+    using cimv2::ServiceSource::Services;
+    std::optional<std::vector<ServiceUnit>> Services(const cimv2::ServiceNames& only) const override {
+        asked.push_back(only);
+        return units;
+    }
+    mutable std::vector<cimv2::ServiceNames> asked;
 };
 
 class RecordingServiceActions : public cimv2::SystemActions {
@@ -184,6 +189,44 @@ TEST(TerminalServiceClass, StateAgreesWithWin32Service) {
                 << property.name;
         }
     }
+}
+
+// A query or a method that names its services asks the manager about those
+// alone; any other query (and a class reading services on its way) about all.
+TEST(ServiceClass, QueriesAndMethodsNamingServicesAskForThoseAlone) {
+    TempTree tree;
+    tree.File("/proc/sys/kernel/hostname", "box\n");
+    FakeServices fake;
+    ServiceUnit ssh;
+    ssh.name = "ssh.service";
+    ssh.loadState = "loaded";
+    ssh.activeState = "active";
+    fake.units = std::vector<ServiceUnit>{ssh};
+    struct Case {
+        const char* wql;
+        cimv2::ServiceNames asked;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Win32_Service", std::nullopt},
+        {"SELECT Name FROM Win32_Service WHERE Name = 'ssh.service' OR 'Cron.service' = Name",
+         std::vector<std::string>{"ssh.service", "Cron.service"}},
+        {"SELECT * FROM Win32_Service WHERE State = 'Running' OR Name = 'ssh.service'", std::nullopt},
+        {"SELECT * FROM Win32_TerminalService", std::nullopt},
+    };
+    RecordingServiceActions actions;
+    const cimv2::Provider provider(ContextOn(tree, &fake, &actions));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wql);
+        fake.asked.clear();
+        provider.ExecQuery(c.wql);
+        EXPECT_EQ(fake.asked, std::vector<cimv2::ServiceNames>{c.asked});
+    }
+    const auto found = provider.ExecQuery("SELECT * FROM Win32_Service WHERE Name = 'SSH.service'").instances;
+    ASSERT_EQ(found.size(), 1u);
+    fake.asked.clear();
+    provider.ExecMethod("Win32_Service", found[0], "StopService", {});
+    EXPECT_EQ(fake.asked, std::vector<cimv2::ServiceNames>{std::vector<std::string>{"ssh.service"}});
+    EXPECT_EQ(actions.controls.size(), 1u);
 }
 
 // What a unit file says (command, user, how it is enabled) reads the same
