@@ -71,16 +71,32 @@ bool Removable(const SystemRoot& root, const mounts::Mount& mount) {
     return ReadUnsigned(root, dir + "/partition") && ReadUnsigned(root, dir + "/../removable") == 1u;
 }
 
-// The name under /dev/disk/<kind> that links to the device, decoded (udev
-// writes "\x20" for a blank).
-std::optional<std::string> DiskLinkName(const SystemRoot& root, const std::string& kind, const std::string& device) {
-    auto baseName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
-    // The device by its own name, and by the node a link such as /dev/mapper/<name> stands for.
-    const std::string deviceName = baseName(device);
-    const std::string nodeName = baseName(root.ReadLink(device).value_or(device));
-    for (const auto& name : root.List("/dev/disk/" + kind)) {
-        auto target = root.ReadLink("/dev/disk/" + kind + "/" + name);
-        if (!target || (baseName(*target) != deviceName && baseName(*target) != nodeName)) continue;
+// The links under /dev/disk/<kind> ("by-label", "by-uuid"), read once per
+// query on first use: each link's name, decoded (udev writes "\x20" for a
+// blank), by the base name of the node it points to.
+class DiskLinks {
+public:
+    DiskLinks(const SystemRoot& root, std::string kind) : FRoot(root), FKind(std::move(kind)) {}
+
+    // The name of the first link (in the folder's order) to the device, by its
+    // own name or by the node a link such as /dev/mapper/<name> stands for.
+    std::optional<std::string> NameOf(const std::string& device) {
+        if (!FByNode) Load();
+        const Link* found = nullptr;
+        for (const std::string& node : {BaseName(device), BaseName(FRoot.ReadLink(device).value_or(device))})
+            if (auto it = FByNode->find(node); it != FByNode->end() && (!found || it->second.order < found->order))
+                found = &it->second;
+        if (!found) return std::nullopt;
+        return found->name;
+    }
+
+private:
+    struct Link {
+        size_t order;
+        std::string name;
+    };
+    static std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    static std::string Decoded(const std::string& name) {
         std::string decoded;
         for (size_t i = 0; i < name.size(); ++i) {
             if (name.compare(i, 2, "\\x") == 0 && i + 3 < name.size()) {
@@ -94,8 +110,19 @@ std::optional<std::string> DiskLinkName(const SystemRoot& root, const std::strin
         }
         return decoded;
     }
-    return std::nullopt;
-}
+    void Load() {
+        FByNode.emplace();
+        const std::string dir = "/dev/disk/" + FKind;
+        size_t order = 0;
+        for (const auto& name : FRoot.List(dir))
+            if (auto target = FRoot.ReadLink(dir + "/" + name))
+                FByNode->try_emplace(BaseName(*target), Link{order++, Decoded(name)});
+    }
+
+    const SystemRoot& FRoot;
+    std::string FKind;
+    std::optional<std::map<std::string, Link>> FByNode;
+};
 
 }  // namespace
 
@@ -132,9 +159,21 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
     std::map<std::string, size_t> visible;
     for (size_t n = 0; n < all.size(); ++n) visible[all[n].mountPoint] = n;
     const LiveSources& live = context.Live();
+    // What the query asks for: its drives by name, labels, sizes (statvfs,
+    // which a network mount may keep waiting).
+    const ReadHints& hints = context.HintsFor(Win32_LogicalDiskSchema());
+    auto named = hints.TextValues("DeviceID");
+    if (!named) named = hints.TextValues("Name");
+    const bool needTags = hints.NeedsAny({"VolumeName", "VolumeSerialNumber"});
+    const bool needUsage =
+        hints.NeedsAny({"BlockSize", "NumberOfBlocks", "Size", "FreeSpace", "MaximumComponentLength"});
+    DiskLinks labels(root, "by-label"), uuids(root, "by-uuid");
     for (size_t n = 0; n < all.size(); ++n) {
         const mounts::Mount& mount = all[n];
         if (visible[mount.mountPoint] != n || mount.root != "/") continue;
+        if (named && std::none_of(named->begin(), named->end(),
+                                  [&](const std::string& name) { return EqualsNoCase(name, mount.mountPoint); }))
+            continue;
         // Only a local disk can turn out removable: the pseudo file systems,
         // most of the table, are left out without looking up a device.
         auto driveType = mounts::DriveType(mount, false);
@@ -154,10 +193,10 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
         inst.SetText("FileSystem", mount.fileSystem);
         if (*driveType == 4) inst.SetText("ProviderName", mount.source);
         inst.Set("Access", Value::UInt(HasOption(mount, "ro") ? 1 : 3));
-        if (*driveType == 2 || *driveType == 3 || *driveType == 5) {
+        if (needTags && (*driveType == 2 || *driveType == 3 || *driveType == 5)) {
             VolumeTags tags = live.Tags(mount.source);
-            if (!tags.label) tags.label = DiskLinkName(root, "by-label", mount.source);
-            if (!tags.uuid) tags.uuid = DiskLinkName(root, "by-uuid", mount.source);
+            if (!tags.label) tags.label = labels.NameOf(mount.source);
+            if (!tags.uuid) tags.uuid = uuids.NameOf(mount.source);
             if (tags.label) inst.SetText("VolumeName", *tags.label);
             if (tags.uuid) inst.SetText("VolumeSerialNumber", *tags.uuid);
         }
@@ -176,7 +215,7 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
             inst.SetBool("SupportsFileBasedCompression", true);
             inst.SetBool("Compressed", HasOption(mount, "compress") || HasOption(mount, "compress-force"));
         }
-        if (auto usage = live.Usage(mount.mountPoint, context.notes)) {
+        if (auto usage = needUsage ? live.Usage(mount.mountPoint, context.notes) : std::nullopt) {
             inst.Set("BlockSize", Value::UInt(usage->blockSize));
             inst.Set("NumberOfBlocks", Value::UInt(usage->blocks));
             inst.Set("Size", Value::UInt(usage->blocks * usage->blockSize));

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cimv2/core/Wql.h"
+#include "cimv2/provider/ClassRegistry.h"
 #include "cimv2/provider/Classes.h"
 #include "cimv2/provider/Provider.h"
 #include "tests/support/Fixtures.h"
@@ -39,8 +40,11 @@ ReadHints HintsOf(const std::string& wql) { return BoundQuery(ParseWql(wql), Win
 void ExpectSameAsUnhinted(const ProviderContext& context, const std::string& wql) {
     SCOPED_TRACE(wql);
     const QueryResult hinted = Provider(context).ExecQuery(wql);
-    const BoundQuery bound(ParseWql(wql), Win32_ProcessSchema());
-    const QueryResult whole = ApplyQuery(bound, EnumerateWin32_Process(context.ForQuery()));
+    const WqlQuery parsed = ParseWql(wql);
+    const ClassEntry* entry = FindClass(parsed.className);
+    ASSERT_NE(entry, nullptr);
+    const BoundQuery bound(parsed, entry->schema());
+    const QueryResult whole = ApplyQuery(bound, entry->enumerate(context.ForQuery()));
     ASSERT_EQ(hinted.instances.size(), whole.instances.size());
     for (size_t n = 0; n < whole.instances.size(); ++n)
         EXPECT_EQ(Described(hinted.instances[n]), Described(whole.instances[n]));
@@ -215,4 +219,48 @@ TEST(ReadHints, ProcessQueriesOpenOnlyTheFilesTheyNeed) {
     opens = counter.Take();
     EXPECT_EQ(opens.size(), 1u);
     EXPECT_GT(opens["20444"], 0);
+}
+
+// Drives named by their mount point, labels and sizes asked for or not: the
+// same answers, and the link folders listed once per query, not per drive.
+TEST(ReadHints, LogicalDisksAnswerAsTheWholeReadDoesAndListLinksOnce) {
+    for (const char* machine : {"server-storage", "laptop-usb"}) {
+        SCOPED_TRACE(machine);
+        const ProviderContext context = testsupport::FixtureContext(std::filesystem::path(SYSQUILL_FIXTURES) / machine);
+        for (const char* wql : {
+                 "SELECT * FROM Win32_LogicalDisk",
+                 "SELECT * FROM Win32_LogicalDisk WHERE DeviceID = '/' OR DeviceID = '/BOOT' OR DeviceID = 'C:'",
+                 "SELECT VolumeName, VolumeSerialNumber FROM Win32_LogicalDisk WHERE Name = '/'",
+                 "SELECT DeviceID, DriveType FROM Win32_LogicalDisk",
+                 "SELECT Size FROM Win32_LogicalDisk WHERE VolumeName IS NOT NULL",
+             })
+            ExpectSameAsUnhinted(context, wql);
+    }
+    // Eight labelled drives: the label folder is listed once.
+    TempTree tree;
+    std::string mountinfo;
+    for (int n = 0; n < 8; ++n) {
+        const std::string dev = "sd" + std::string(1, static_cast<char>('a' + n));
+        mountinfo += std::to_string(30 + n) + " 1 8:" + std::to_string(16 * n) + " / /data" + std::to_string(n) +
+                     " rw - ext4 /dev/" + dev + " rw\n";
+        tree.File("/dev/" + dev, "").Link("/dev/disk/by-label/disk" + std::to_string(n), "../../" + dev);
+    }
+    tree.File("/proc/self/mountinfo", mountinfo).MakeDir("/dev/disk/by-uuid");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(watch, (tree.Dir() + "/dev/disk/by-label").c_str(), IN_OPEN);
+    const auto disks =
+        Provider(ProviderContext(SystemRoot(tree.Dir()))).ExecQuery("SELECT * FROM Win32_LogicalDisk").instances;
+    int listings = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len == 0) ++listings;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    ASSERT_EQ(disks.size(), 8u);
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(disks[static_cast<size_t>(n)].Get("VolumeName").ToText(), "disk" + std::to_string(n));
+    EXPECT_EQ(listings, 1);
 }
