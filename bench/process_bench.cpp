@@ -1,6 +1,9 @@
-// Win32_Process at 2,000 processes: the provider's SELECT * beside
+// Win32_Process at 2,000 processes (SYSQUILL_BENCH_PROCESSES sets another
+// number): the provider's SELECT * beside
 // `ps -eo pid,ppid,user,comm,args,rss,vsz,nlwp,lstart` over the same
-// processes, and the "Process" page filled through its component. The
+// processes, what a query that names one process or asks for ids and names
+// costs (beside SELECT * FROM Win32_BIOS, which reads a handful of files),
+// a method on one process, and the "Process" page filled through its component. The
 // benchmark starts the 2,000 processes itself (sleep, its own children)
 // and ends them before it exits.
 #include <benchmark/benchmark.h>
@@ -12,6 +15,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "cimv2/provider/Provider.h"
@@ -44,6 +49,32 @@ void ProviderSelectAll(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(count);
 }
 BENCHMARK(ProviderSelectAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void ProviderQuery(benchmark::State& state, const std::string& wql) {
+    cimv2::Provider provider{cimv2::ProviderContext(cimv2::SystemRoot("/"))};
+    size_t count = 0;
+    for (auto _ : state) {
+        count = provider.ExecQuery(wql).instances.size();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["instances"] = static_cast<double>(count);
+}
+BENCHMARK_CAPTURE(ProviderQuery, OneProcessById,
+                  "SELECT * FROM Win32_Process WHERE ProcessId = " + std::to_string(getpid()))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProviderQuery, Bios, std::string("SELECT * FROM Win32_BIOS"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProviderQuery, IdsAndNames, std::string("SELECT ProcessId, Name FROM Win32_Process"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// GetOwner on this process: found by its keys, as a component's call finds it.
+void GetOwnerOfOne(benchmark::State& state) {
+    cimv2::Provider provider{cimv2::ProviderContext(cimv2::SystemRoot("/"))};
+    const auto self =
+        provider.ExecQuery("SELECT * FROM Win32_Process WHERE ProcessId = " + std::to_string(getpid())).instances;
+    for (auto _ : state) benchmark::DoNotOptimize(provider.ExecMethod("Win32_Process", self.at(0), "GetOwner", {}));
+}
+BENCHMARK(GetOwnerOfOne)->Unit(benchmark::kMillisecond);
 
 double ChildrenCpuSeconds() {
     rusage usage{};
@@ -81,7 +112,9 @@ BENCHMARK(ProcessPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     std::vector<pid_t> children;
-    for (int n = 0; n < kProcesses; ++n) {
+    const char* wanted = std::getenv("SYSQUILL_BENCH_PROCESSES");
+    const int processes = wanted ? std::atoi(wanted) : kProcesses;
+    for (int n = 0; n < processes; ++n) {
         pid_t pid = Spawn("/bin/sleep", {"sleep", "3600"}, false);
         if (pid > 0) children.push_back(pid);
     }
