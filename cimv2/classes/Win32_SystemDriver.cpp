@@ -114,9 +114,17 @@ std::vector<Instance> EnumerateWin32_SystemDriver(const ProviderContext& context
         return inst;
     };
 
+    // A query naming drivers looks up those modules alone.
+    const auto named = context.HintsFor(Win32_SystemDriverSchema()).TextValues("Name");
+    auto wanted = [&](const std::string& name) {
+        return !named ||
+               std::any_of(named->begin(), named->end(), [&](const auto& n) { return EqualsNoCase(n, name); });
+    };
     // /proc/modules lists the latest first.
     uint32_t tag = static_cast<uint32_t>(loaded.size());
     for (const auto& m : loaded) {
+        const uint32_t tagId = tag--;
+        if (!wanted(m.name)) continue;
         auto info = modules.Find(m.name);
         Instance inst = make(m.name, info);
         if (info && !info->path.empty()) inst.SetText("PathName", info->path);
@@ -126,10 +134,11 @@ std::vector<Instance> EnumerateWin32_SystemDriver(const ProviderContext& context
         inst.SetText("State", loading ? "Start Pending" : unloading ? "Stop Pending" : "Running");
         inst.SetText("Status", loading ? "Starting" : unloading ? "Stopping" : "OK");
         inst.SetBool("AcceptStop", m.state == "Live" && m.refcount == 0 && !m.hasHolders);
-        inst.Set("TagId", Value::UInt(tag--));
+        inst.Set("TagId", Value::UInt(tagId));
         out.push_back(std::move(inst));
     }
     for (const auto& name : builtIn) {
+        if (!wanted(name)) continue;
         Instance inst = make(name, modules.Find(name));
         if (kernelImage) inst.SetText("PathName", *kernelImage);
         inst.SetText("StartMode", "Boot");

@@ -264,3 +264,20 @@ TEST(ReadHints, LogicalDisksAnswerAsTheWholeReadDoesAndListLinksOnce) {
         EXPECT_EQ(disks[static_cast<size_t>(n)].Get("VolumeName").ToText(), "disk" + std::to_string(n));
     EXPECT_EQ(listings, 1);
 }
+
+// Drivers named by module, loaded or built in: the same instances (their tags
+// counted over every loaded module) as the whole read gives.
+TEST(ReadHints, SystemDriversAnswerAsTheWholeReadDoes) {
+    const ProviderContext context =
+        testsupport::FixtureContext(std::filesystem::path(SYSQUILL_FIXTURES) / "debian-workstation");
+    for (const char* wql : {
+             "SELECT * FROM Win32_SystemDriver WHERE Name = 'e1000e' OR Name = 'EXT4' OR Name = 'none'",
+             "SELECT Name, TagId FROM Win32_SystemDriver WHERE Name = 'loop'",
+             "SELECT * FROM Win32_SystemDriver WHERE Name <> 'loop'",
+         })
+        ExpectSameAsUnhinted(context, wql);
+    EXPECT_EQ(Provider(context)
+                  .ExecQuery("SELECT * FROM Win32_SystemDriver WHERE Name = 'e1000e' OR Name = 'EXT4'")
+                  .instances.size(),
+              2u);
+}
