@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -34,6 +35,7 @@
 #include "ui/pages/DirectQuery.h"
 #include "ui/pages/ListTools.h"
 #include "ui/pages/LocalIdentity.h"
+#include "ui/pages/RowOrigin.h"
 #include "wmi/CancelToken.h"
 #include "wmi/WbemScripting.h"
 
@@ -235,6 +237,11 @@ TForm1::~TForm1() {
     FWorker.waitForDone();
     wmi::SetSourceNoteHandler(std::move(FPreviousSourceNotes));
     wmi::SetNoticeHandler(std::move(FPreviousNotice));
+    // The lists go with this object's members, before QWidget's destructor
+    // closes the window; closing lays the views out again, and a view asking
+    // its model for rows then would read a freed list.
+    for (QTreeView* view : FViews)
+        if (view) view->setModel(nullptr);
 }
 
 void TForm1::BuildToolbar() {
@@ -573,10 +580,18 @@ void TForm1::FillDone(const std::shared_ptr<TFillJob>& job) {
         TPageListModel::FillScope scope(*FModels[n]);
         FLists[n]->Replace(std::move(job->list));
     }
+    // The former rows, now the job's, are freed by the worker.
+    FWorker.start([job] { job->list.Clear(); });
     {
         std::lock_guard<std::mutex> lock(job->notesLock);
         FFillNotes = std::move(job->notes);
     }
+    // A class whose notes already say what the machine lacks needs no more words.
+    const char* listed = FPages[n].wmiClass;
+    const bool noted = listed && std::any_of(FFillNotes.begin(), FFillNotes.end(), [&](const cimv2::SourceNote& note) {
+                           return cimv2::EqualsNoCase(note.className, listed);
+                       });
+    FEmptyPage = job->error || noted ? std::string() : ui::EmptyPageText(FPages[n], FLists[n]->Count());
     ShowSourceNotes();
     if (FLists[n]->TakeFitRequest()) FViews[n]->resizeColumnToContents(0);
     FCurrentPage = job->index;
@@ -648,6 +663,7 @@ void TForm1::SetHost(const std::string& host) {
         }
         FFound = {};
         FFillNotes.clear();
+        FEmptyPage.clear();
         ShowSourceNotes();
     }
     FCurrentHost = host;
@@ -743,6 +759,7 @@ void TForm1::ShowSourceNotes() {
     QStringList lines;
     for (const cimv2::SourceNote& note : FFillNotes)
         lines << QString::fromStdString(cimv2::EscapeControls(cimv2::NoteText(note)));
+    if (!FEmptyPage.empty()) lines << QString::fromStdString(FEmptyPage);
     FSourceNotes->setText(lines.join(QStringLiteral("; ")));
     FSourceNotes->setToolTip(lines.join(QLatin1Char('\n')));
 }

@@ -146,6 +146,8 @@ private:
     wmi::SourceNoteHandler FPreviousSourceNotes;
     // Each class and cause once, as the queries of the running fill met them.
     std::vector<cimv2::SourceNote> FFillNotes;
+    // What the last fill's page lacks when it came back without rows.
+    std::string FEmptyPage;
 
     QTabWidget* pgc1 = nullptr;
     QLineEdit* edt1 = nullptr;  // search box

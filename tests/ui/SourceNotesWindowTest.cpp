@@ -13,6 +13,7 @@
 #include "tests/support/RecordedDialogs.h"
 #include "tests/support/SettledWindow.h"
 #include "ui/frmMain.h"
+#include "ui/pages/PageCatalogue.h"
 #include "wmi/SourceNoteChannel.h"
 #include "wmi/WbemScripting.h"
 
@@ -92,4 +93,30 @@ TEST_F(SourceNotesWindow, AFailedFillStillSaysItsNotesOnceAndAsPlainText) {
     EXPECT_EQ(line->text().toStdString(),
               "Win32_UserAccount: some values are null: reading <b>/etc/shadow</b>\\x1b[2J needs more privilege; "
               "Win32_Process: some values are null: reading /proc/PID/io needs more privilege");
+}
+
+// A page left without rows says which class the machine has none of and
+// where instances would come from; a machine that has some says nothing.
+TEST_F(SourceNotesWindow, AnEmptyPageSaysTheMachineHasNoneAndWhereTheyComeFrom) {
+    QLabel* line = window.SourceNotesLine();
+    const ui::PageInfo* battery = ui::FindPage("Battery");
+    ASSERT_NE(battery, nullptr);
+    struct Case {
+        const char* machine;
+        std::string said;
+    } cases[] = {
+        {"this-vm",
+         "Win32_Battery: none on this machine (they come from file: /sys/class/power_supply, the "
+         "supply's name)"},
+        {"laptop-usb", ""},
+    };
+    for (const Case& c : cases) {
+        LocalTree tree(c.machine);
+        window.CommandAction(battery->index)->trigger();
+        ASSERT_TRUE(testsupport::Settle(window));
+        EXPECT_EQ(line->text().toStdString(), c.said) << c.machine;
+    }
+    // Another machine's rows clear what the former said.
+    window.SetHost("elsewhere.invalid");
+    EXPECT_EQ(line->text(), QString());
 }

@@ -27,8 +27,9 @@ void PageList::AddRow(std::string property, std::string value) {
 
 void PageList::Replace(PageList&& filled) {
     FHeaderLabel = std::move(filled.FHeaderLabel);
-    FRows = std::move(filled.FRows);
-    filled.FRows.clear();
+    // The former rows go to `filled`, whose owner frees them where it likes:
+    // a page of 300,000 rows takes the window's thread too long to free.
+    FRows.swap(filled.FRows);
     FFitRequested = filled.FFitRequested;
     ++FGeneration;
 }

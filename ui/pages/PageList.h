@@ -62,8 +62,8 @@ public:
     // Until unset, every row added is counted in progress, and a stop asked
     // there ends the fill at its next row (FillStopped).
     void WatchProgress(FillProgress* progress) { FProgress = progress; }
-    // Takes the rows of a fill written elsewhere; a row remembered from
-    // before no longer belongs to this list.
+    // Takes the rows of a fill written elsewhere and leaves the former ones
+    // in `filled`; a row remembered from before no longer belongs to this list.
     void Replace(PageList&& filled);
 
     size_t Count() const { return FRows.size(); }
