@@ -151,6 +151,65 @@ std::string MomentText(int64_t seconds) {
     return text;
 }
 
+std::optional<int64_t> ParseMoment(std::string_view text) {
+    size_t at = 0;
+    // Exactly count digits at the reading position, as a number.
+    auto digits = [&](size_t count) -> std::optional<int> {
+        if (at + count > text.size()) return std::nullopt;
+        int value = 0;
+        for (size_t n = 0; n < count; ++n) {
+            const char c = text[at + n];
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        at += count;
+        return value;
+    };
+    auto skip = [&](char c) {
+        if (at >= text.size() || text[at] != c) return false;
+        ++at;
+        return true;
+    };
+    std::tm tm{};
+    const auto year = digits(4);
+    if (!year || !skip('-')) return std::nullopt;
+    const auto month = digits(2);
+    if (!month || !skip('-')) return std::nullopt;
+    const auto day = digits(2);
+    if (!day) return std::nullopt;
+    tm.tm_year = *year - 1900;
+    tm.tm_mon = *month - 1;
+    tm.tm_mday = *day;
+    int offset = 0;
+    if (at < text.size()) {
+        if (!skip('T')) return std::nullopt;
+        const auto hour = digits(2);
+        if (!hour || !skip(':')) return std::nullopt;
+        const auto minute = digits(2);
+        if (!minute) return std::nullopt;
+        std::optional<int> second = 0;
+        if (skip(':') && !(second = digits(2))) return std::nullopt;
+        if (*hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+        tm.tm_hour = *hour;
+        tm.tm_min = *minute;
+        tm.tm_sec = *second;
+        if (!skip('Z')) {
+            const int sign = skip('+') ? 1 : skip('-') ? -1 : 0;
+            const auto offsetHours = digits(2);
+            if (!sign || !offsetHours || !skip(':')) return std::nullopt;
+            const auto offsetMinutes = digits(2);
+            if (!offsetMinutes || *offsetHours > 23 || *offsetMinutes > 59) return std::nullopt;
+            offset = sign * (*offsetHours * 3600 + *offsetMinutes * 60);
+        }
+        if (at != text.size()) return std::nullopt;
+    }
+    // timegm rolls 31 June over to 1 July; such a date is no date.
+    std::tm check = tm;
+    const int64_t seconds = static_cast<int64_t>(timegm(&check));
+    if (check.tm_mon != tm.tm_mon || check.tm_mday != tm.tm_mday || *month < 1 || *month > 12) return std::nullopt;
+    return seconds - offset;
+}
+
 std::vector<ClassCapture> CaptureClasses(const ClassQuery& query) {
     std::vector<ClassCapture> out;
     for (const cimv2::ClassEntry& entry : cimv2::AllClasses()) {
@@ -170,37 +229,57 @@ std::vector<ClassCapture> CaptureClasses(const ClassQuery& query) {
     return out;
 }
 
-int64_t AppendSnapshot(const std::string& path, const SnapshotHeader& header,
-                       const std::vector<ClassCapture>& classes) {
-    Database db(path, Database::Mode::ReadWriteCreate);
-    {
-        Statement st = db.Prepare("PRAGMA application_id");
-        const int64_t appId = st.Step() ? st.Int(0) : 0;
-        Statement tables = db.Prepare("SELECT count(*) FROM sqlite_master");
-        const int64_t count = tables.Step() ? tables.Int(0) : 0;
-        if (count > 0 && appId != kApplicationId)
-            throw WbemError(wbem::Failed, "\"" + path + "\" is not a Sysquill snapshot; it is left as it is");
-    }
-    db.Exec("PRAGMA journal_mode = DELETE");
-    db.Exec("BEGIN IMMEDIATE");
+SnapshotWriter::SnapshotWriter(const std::string& path) : FDb(path, Database::Mode::ReadWriteCreate), FPath(path) {
+    const std::string notOurs = "\"" + path + "\" is not a Sysquill snapshot; it is left as it is";
     try {
-        db.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-        db.Exec("PRAGMA user_version = " + std::to_string(kFormatVersion));
-        db.Exec(kHeaderTables);
-        Statement st = db.Prepare("INSERT INTO Snapshot(Host, Moment, Version, Anonymized) VALUES (?,?,?,?)");
+        Statement st = FDb.Prepare("PRAGMA application_id");
+        const int64_t appId = st.Step() ? st.Int(0) : 0;
+        Statement tables = FDb.Prepare("SELECT count(*) FROM sqlite_master");
+        const int64_t count = tables.Step() ? tables.Int(0) : 0;
+        if (count > 0 && appId != kApplicationId) throw WbemError(wbem::Failed, notOurs);
+    } catch (const WbemError& e) {
+        if (e.Message() == notOurs) throw;
+        // SQLite says "file is not a database" for any other file.
+        if (sqlite3_errcode(FDb.Handle()) == SQLITE_NOTADB) throw WbemError(wbem::Failed, notOurs);
+        throw WbemError(wbem::Failed, "Cannot write the snapshot \"" + path + "\": " + e.Message());
+    }
+    FDb.Exec("PRAGMA journal_mode = DELETE");
+    // A new file is an inventory with no snapshot yet, not an empty file
+    // that readers would take for another program's.
+    FDb.Exec("BEGIN IMMEDIATE");
+    try {
+        FDb.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+        FDb.Exec("PRAGMA user_version = " + std::to_string(kFormatVersion));
+        FDb.Exec(kHeaderTables);
+        FDb.Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+int64_t SnapshotWriter::Append(const SnapshotHeader& header, const std::vector<ClassCapture>& classes) {
+    FDb.Exec("BEGIN IMMEDIATE");
+    try {
+        Statement st = FDb.Prepare("INSERT INTO Snapshot(Host, Moment, Version, Anonymized) VALUES (?,?,?,?)");
         st.BindText(1, header.host);
         st.BindText(2, header.moment);
         st.BindText(3, header.version);
         st.BindInt(4, header.anonymized ? 1 : 0);
         st.Step();
-        const int64_t id = db.LastInsertId();
-        for (const auto& capture : classes) WriteClass(db, id, capture);
-        db.Exec("COMMIT");
+        const int64_t id = FDb.LastInsertId();
+        for (const auto& capture : classes) WriteClass(FDb, id, capture);
+        FDb.Exec("COMMIT");
         return id;
     } catch (...) {
-        sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+int64_t AppendSnapshot(const std::string& path, const SnapshotHeader& header,
+                       const std::vector<ClassCapture>& classes) {
+    return SnapshotWriter(path).Append(header, classes);
 }
 
 SnapshotFile::SnapshotFile(const std::string& path) : SnapshotFile(Database(path, Database::Mode::ReadOnly), path) {}
@@ -249,6 +328,12 @@ std::vector<SnapshotHeader> SnapshotFile::List() const {
 }
 
 ClassCapture SnapshotFile::ReadClass(int64_t id, const cimv2::ClassSchema& schema) const {
+    ClassCapture out = ReadCapture(id, schema);
+    if (out.failed) throw WbemError(out.errorCode, out.errorMessage);
+    return out;
+}
+
+ClassCapture SnapshotFile::ReadCapture(int64_t id, const cimv2::ClassSchema& schema) const {
     std::lock_guard<std::mutex> lock(FLock);
     ClassCapture out;
     out.schema = &schema;
@@ -261,7 +346,7 @@ ClassCapture SnapshotFile::ReadClass(int64_t id, const cimv2::ClassSchema& schem
                 out.failed = true;
                 out.errorCode = static_cast<uint32_t>(st.Int(0));
                 out.errorMessage = st.Text(1);
-                throw WbemError(out.errorCode, out.errorMessage);
+                return out;
             }
         }
         // A class the file does not hold had nothing to show when it was made.
@@ -307,7 +392,6 @@ ClassCapture SnapshotFile::ReadClass(int64_t id, const cimv2::ClassSchema& schem
     } catch (const DamagedError&) {
         throw;
     } catch (const WbemError& e) {
-        if (out.failed) throw;
         Damaged(FPath, e.Message());
     }
     return out;

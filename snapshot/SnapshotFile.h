@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,31 @@ using ClassQuery = std::function<cimv2::QueryResult(const std::string& wql)>;
 // query throws WbemError is recorded with its error.
 std::vector<ClassCapture> CaptureClasses(const ClassQuery& query);
 
+// A snapshot database opened for adding snapshots, by one thread at a time.
+class SnapshotWriter {
+public:
+    // Makes the file (an inventory with no snapshot yet) when absent. Throws
+    // WbemError(Failed) when it cannot be opened or written, or when it is
+    // another program's file, which is left as it is.
+    explicit SnapshotWriter(const std::string& path);
+    // Adds one snapshot in one transaction; returns its id. header.id is ignored.
+    int64_t Append(const SnapshotHeader& header, const std::vector<ClassCapture>& classes);
+
+private:
+    Database FDb;
+    std::string FPath;
+};
+
 // Adds one snapshot to the database at path (made when absent) in one
 // transaction; returns its id. header.id is ignored.
 int64_t AppendSnapshot(const std::string& path, const SnapshotHeader& header, const std::vector<ClassCapture>& classes);
 
 // "2026-07-15T12:00:00Z" for seconds since the epoch.
 std::string MomentText(int64_t seconds);
+// Seconds since the epoch of an ISO 8601 time with its offset,
+// "2026-07-15T12:00:00Z" ("12:00Z", "14:00:00+02:00"), or of a date's
+// midnight UTC, "2026-07-15"; nullopt for any other text.
+std::optional<int64_t> ParseMoment(std::string_view text);
 
 // A snapshot database opened for reading. Safe to share between threads.
 class SnapshotFile {
@@ -69,6 +89,10 @@ public:
     // out, a property the file lacks is null. Throws the class's recorded
     // error when it failed.
     ClassCapture ReadClass(int64_t id, const cimv2::ClassSchema& schema) const;
+    // The same, with a recorded failure in failed, errorCode and
+    // errorMessage instead of thrown. Throws WbemError(Failed) only for a
+    // damaged file.
+    ClassCapture ReadCapture(int64_t id, const cimv2::ClassSchema& schema) const;
 
 private:
     SnapshotFile(Database db, std::string path);

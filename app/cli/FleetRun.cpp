@@ -12,6 +12,7 @@
 
 #include "app/cli/HostList.h"
 #include "app/cli/InstanceFormat.h"
+#include "app/cli/LocalComputerLock.h"
 #include "app/cli/PageCommands.h"
 #include "app/cli/PageFormat.h"
 #include "cimv2/core/SafeText.h"
@@ -79,10 +80,6 @@ struct HostAnswer {
     std::string failure;
 };
 
-// The provider of this computer is asked by one thread at a time, however
-// it is spelled ("." and "localhost").
-std::mutex gLocalComputer;
-
 class FleetAsker {
 public:
     FleetAsker(const QueryOptions& options, const ui::PageInfo* page, bool terminal)
@@ -94,7 +91,7 @@ public:
         tRemarks = &remarks;
         const bool local = wmi::IsLocalServer(host);
         {
-            std::unique_lock<std::mutex> localOnly(gLocalComputer, std::defer_lock);
+            std::unique_lock<std::mutex> localOnly(LocalComputerLock(), std::defer_lock);
             if (local) localOnly.lock();
             try {
                 if (FPage)
@@ -236,12 +233,8 @@ private:
 
 int RunFleet(const QueryOptions& options, Output& out, Output& err) {
     std::vector<std::string> hosts;
-    if (std::string problem = CollectHosts(options, hosts); !problem.empty()) {
+    if (std::string problem = RunHosts(options, hosts); !problem.empty()) {
         err << "sysquill-query: " << cimv2::EscapeControls(problem) << '\n';
-        return 2;
-    }
-    if (hosts.empty()) {
-        err << "sysquill-query: the hosts file \"" << cimv2::EscapeControls(options.hostsFile) << "\" names no host\n";
         return 2;
     }
     const ui::PageInfo* page = nullptr;

@@ -78,4 +78,14 @@ std::string CollectHosts(const QueryOptions& options, std::vector<std::string>& 
     return {};
 }
 
+std::string RunHosts(const QueryOptions& options, std::vector<std::string>& hosts) {
+    if (!ManyHosts(options)) {
+        hosts = {options.host};
+        return {};
+    }
+    if (std::string problem = CollectHosts(options, hosts); !problem.empty()) return problem;
+    if (hosts.empty()) return "the hosts file \"" + options.hostsFile + "\" names no host";
+    return {};
+}
+
 }  // namespace cli

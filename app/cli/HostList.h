@@ -18,4 +18,9 @@ std::vector<std::string> ParseHostLines(std::string_view text);
 // was first named. Returns why the file could not be read, or empty.
 std::string CollectHosts(const QueryOptions& options, std::vector<std::string>& hosts);
 
+// The computers a run asks: CollectHosts's when the options name many, else
+// the one of --host. Returns why there is none to ask (the hosts file
+// cannot be read or names no host), or empty.
+std::string RunHosts(const QueryOptions& options, std::vector<std::string>& hosts);
+
 }  // namespace cli

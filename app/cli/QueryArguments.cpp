@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/cli/NearestNames.h"
+#include "snapshot/SnapshotFile.h"
 
 namespace cli {
 
@@ -38,6 +39,9 @@ constexpr OptionSpec kOptions[] = {
     {"capture", 0, Takes::Text, &QueryOptions::captureFile, nullptr, "a file", false},
     {"snapshot", 0, Takes::Text, &QueryOptions::snapshotFile, nullptr, "a file", false},
     {"compare", 0, Takes::Flag, nullptr, &QueryOptions::compare, nullptr, false},
+    {"store", 0, Takes::Text, &QueryOptions::storeFile, nullptr, "a file", false},
+    {"changes", 0, Takes::Text, &QueryOptions::changesFile, nullptr, "a file", false},
+    {"since", 0, Takes::Text, &QueryOptions::since, nullptr, "a time", false},
     {"anonymize", 0, Takes::Flag, nullptr, &QueryOptions::anonymize, nullptr, false},
     {"all-properties", 0, Takes::Flag, nullptr, &QueryOptions::allProperties, nullptr, false},
     {"pages", 0, Takes::Flag, nullptr, &QueryOptions::listPages, nullptr, false},
@@ -109,7 +113,7 @@ std::string CheckSnapshotOptions(const QueryOptions& options) {
     // Where a value was read is known only while reading it.
     if (snapshotCommand && options.explain) return "--explain reads a machine, not a snapshot";
     if (options.anonymize && options.captureFile.empty()) return "--anonymize goes with --capture";
-    if (options.allProperties && !options.compare) return "--all-properties goes with --compare";
+    if (options.allProperties && !options.compare) return "--all-properties goes with --compare or --changes";
     if (!options.captureFile.empty() && (options.compare || pageOrQuery || !options.queries.empty()))
         return "--capture FILE takes no query, page or --compare";
     if (options.compare) {
@@ -121,8 +125,37 @@ std::string CheckSnapshotOptions(const QueryOptions& options) {
     return {};
 }
 
+// What --store and --changes together with the others cannot mean. --store
+// captures every class of its computers and prints nothing; --changes reads
+// the inventory alone, its --host naming the computers to list.
+std::string CheckInventoryOptions(const QueryOptions& options) {
+    const bool store = !options.storeFile.empty();
+    const bool changes = !options.changesFile.empty();
+    if (!options.since.empty() && !changes) return "--since goes with --changes";
+    if (store && changes) return "--store and --changes do not go together";
+    const bool other = !options.queries.empty() || !options.page.empty() || !options.csvFile.empty() ||
+                       !options.captureFile.empty() || !options.snapshotFile.empty() || options.compare ||
+                       options.anonymize || options.explain || options.listPages || options.listClasses;
+    if (store) {
+        if (other || options.allProperties)
+            return "--store DB captures every class: it takes no query, page, --explain or other snapshot option";
+        if (options.formatGiven) return "--store DB prints nothing: it takes no --format";
+        if (!options.root.empty() && ManyHosts(options)) return "--root DIR reads one tree, not many hosts";
+    }
+    if (changes) {
+        if (other || !options.root.empty())
+            return "--changes DB reads the inventory alone: it takes no query, page, --root, --explain or other "
+                   "snapshot option";
+        if (!options.since.empty() && !snapshot::ParseMoment(options.since))
+            return "--since is a time as 2026-07-15T12:00:00Z or a date as 2026-07-15, not \"" + options.since + "\"";
+    }
+    return {};
+}
+
 // What the options together cannot mean.
 std::string CheckCombination(const QueryOptions& options) {
+    if (std::string problem = CheckInventoryOptions(options); !problem.empty()) return problem;
+    if (!options.storeFile.empty() || !options.changesFile.empty()) return {};
     if (std::string problem = CheckSnapshotOptions(options); !problem.empty()) return problem;
     if (!options.captureFile.empty() || options.compare) return {};
     if (!options.listPages && !options.listClasses && options.page.empty() && options.queries.empty())

@@ -26,6 +26,11 @@ struct QueryOptions {
     std::string snapshotFile;
     // --compare A B [CLASS...]: the queries are its operands.
     bool compare = false;
+    // The inventory each computer's snapshot is added to.
+    std::string storeFile;
+    // The inventory whose changes are listed, from the time --since names.
+    std::string changesFile;
+    std::string since;
     bool anonymize = false;
     bool allProperties = false;
     bool listPages = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/ChangesCommand.h"
 #include "app/cli/ExplainQueries.h"
 #include "app/cli/FleetRun.h"
 #include "app/cli/InstanceFormat.h"
@@ -14,6 +15,7 @@
 #include "app/cli/QueryArguments.h"
 #include "app/cli/QueryHints.h"
 #include "app/cli/SnapshotCommands.h"
+#include "app/cli/StoreCommand.h"
 #include "cimv2/core/SafeText.h"
 #include "cimv2/provider/ClassRegistry.h"
 #include "wmi/SourceNoteChannel.h"
@@ -32,7 +34,10 @@ constexpr const char* kUsage =
     "       sysquill-query [-H|--host H] [-r|--root DIR] --capture FILE [--anonymize]\n"
     "       sysquill-query --snapshot FILE [-f ...] \"SELECT ...\" ... | --page NAME\n"
     "       sysquill-query [-f table|csv|json] [--all-properties] --compare A B [CLASS...]\n"
-    "       sysquill-query --pages | --classes | --version | --help\n";
+    "       sysquill-query [-H H | --hosts FILE | -H H -H H ...] [--parallel N] [-r|--root DIR] --store DB\n"
+    "       sysquill-query [-H H ... | --hosts FILE] [--since TIME] [-f FORMAT] [--all-properties] --changes DB\n"
+    "       sysquill-query --pages | --classes | --version | --help\n"
+    "exit status: 0 done, 1 failed, 2 bad arguments, 3 some of many hosts failed\n";
 
 // The classes this build's provider answers, one name a line, for
 // completion and scripts.
@@ -87,6 +92,8 @@ int RunQueryTool(int argc, char** argv, Output& out, Output& err) {
         if (!options.captureFile.empty())
             return CaptureCommand(options.captureFile, options.host, options.anonymize, out, err);
         if (options.compare) return CompareCommand(options.queries, options.allProperties, options.format, out, err);
+        if (!options.storeFile.empty()) return StoreCommand(options, err);
+        if (!options.changesFile.empty()) return ChangesCommand(options, out, err);
         if (options.listPages) return ListPages(out, err);
         if (options.listClasses) return ListClasses(out);
         if (ManyHosts(options)) return RunFleet(options, out, err);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "app/cli/DifferenceRows.h"
 #include "cimv2/core/WbemError.h"
 #include "cimv2/provider/ClassRegistry.h"
 #include "snapshot/Anonymizer.h"
@@ -43,50 +44,6 @@ std::string HostName(const std::vector<snapshot::ClassCapture>& classes, const s
             if (name.kind == cimv2::Value::Kind::Text && !name.text.empty()) return name.text;
         }
     return host;
-}
-
-// The columns of a comparison, one row per changed property or per added or
-// removed instance, so every output format prints it.
-const cimv2::ClassSchema& DifferenceSchema() {
-    static const cimv2::ClassSchema schema("Sysquill_Difference", {
-                                                                      {"Class", cimv2::CimType::String},
-                                                                      {"Change", cimv2::CimType::String},
-                                                                      {"Instance", cimv2::CimType::String},
-                                                                      {"Property", cimv2::CimType::String},
-                                                                      {"OldValue", cimv2::CimType::String},
-                                                                      {"NewValue", cimv2::CimType::String},
-                                                                  });
-    return schema;
-}
-
-cimv2::Value ShownValue(const cimv2::Value& v) {
-    if (v.IsNull()) return cimv2::Value::Null();
-    if (v.kind == cimv2::Value::Kind::Array) return cimv2::Value::Text("{" + v.ToText() + "}");
-    return cimv2::Value::Text(v.ToText());
-}
-
-cimv2::QueryResult DifferenceRows(const std::vector<snapshot::InstanceDifference>& differences) {
-    const auto& schema = DifferenceSchema();
-    cimv2::QueryResult result;
-    result.schema = &schema;
-    for (size_t n = 0; n < schema.Properties().size(); ++n) result.selected.push_back(static_cast<int>(n));
-    for (const auto& d : differences) {
-        auto row = [&](const snapshot::PropertyChange* change) {
-            cimv2::Instance inst(schema);
-            inst.SetText("Class", d.className);
-            inst.SetText("Change", snapshot::KindName(d.kind));
-            inst.SetText("Instance", d.keys);
-            if (change) {
-                inst.SetText("Property", change->name);
-                inst.Set("OldValue", ShownValue(change->before));
-                inst.Set("NewValue", ShownValue(change->after));
-            }
-            result.instances.push_back(std::move(inst));
-        };
-        if (d.changes.empty()) row(nullptr);
-        for (const auto& change : d.changes) row(&change);
-    }
-    return result;
 }
 
 std::function<cimv2::QueryResult(const std::string&)> OpenSide(const std::string& side) {
@@ -163,7 +120,11 @@ int CompareCommand(const std::vector<std::string>& sides, bool allProperties, Fo
             status = 1;
         }
     }
-    WriteResult(out, DifferenceRows(differences), format);
+    // --compare's columns, one row per changed property or per added or removed instance.
+    static const cimv2::ClassSchema schema = DifferenceSchema("Sysquill_Difference");
+    std::vector<cimv2::Instance> rows;
+    AppendDifferenceRows(cimv2::Instance(schema), differences, rows);
+    WriteResult(out, RowsResult(schema, std::move(rows)), format);
     out.Flush();
     return status;
 }

@@ -1,0 +1,10 @@
+#include "app/cli/LocalComputerLock.h"
+
+namespace cli {
+
+std::mutex& LocalComputerLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace cli
