@@ -5,6 +5,7 @@
 #include "tests/support/LocalComputer.h"
 #include "ui/pages/DevicePages.h"
 #include "ui/pages/DirectQuery.h"
+#include "ui/pages/PageCatalogue.h"
 #include "ui/pages/RowOrigin.h"
 
 namespace {
@@ -45,6 +46,35 @@ TEST(RowOrigin, DirectQueryRowsCarryTheirPropertysSource) {
         EXPECT_EQ(list.Row(n).source, cimv2::FindSource("Win32_NetworkProtocol", entry.property)) << entry.property;
         EXPECT_NE(list.Row(n).source, nullptr) << entry.property;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Component pages: each row tied to a class property names that property's
+// source, as the direct-query pages do; a row of fixed text names none.
+TEST(RowOrigin, ComponentPageRowsCarryTheirPropertysSource) {
+    testsupport::LocalComputer local;
+    cimv2::ProviderContext context = local.Saved();
+    context.root = cimv2::SystemRoot(std::string(SYSQUILL_FIXTURES) + "/physical-desktop/tree");
+    local.Use(context);
+    const ui::PageInfo* bios = ui::FindPage("BIOS");
+    ASSERT_NE(bios, nullptr);
+    ui::PageList list;
+    ui::FillPage(*bios, list, ".");
+    ASSERT_FALSE(list.Empty());
+    size_t sourced = 0;
+    for (size_t n = 0; n < list.Count(); ++n) {
+        const ui::PageRow& row = list.Row(n);
+        if (row.property == "BIOS Manufacturer") {
+            EXPECT_EQ(row.source, cimv2::FindSource("Win32_BIOS", "Manufacturer"));
+        }
+        if (row.source) ++sourced;
+    }
+    EXPECT_NE(cimv2::FindSource("Win32_BIOS", "Manufacturer"), nullptr);
+    // Every row of the page reads a Win32_BIOS property.
+    EXPECT_EQ(sourced, list.Count());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cimv2/provenance/SourceTable.h"
 #include "ui/pages/DateFormat.h"
 
 namespace ui {
@@ -48,9 +49,33 @@ std::string FormatRecordValue(const components::TWMIProperties& record, const Re
     throw std::logic_error(std::string("row \"") + row.label + "\" cannot format property " + row.property);
 }
 
-void WriteRecordRows(PageList& list, const components::TWMIProperties& record, std::span<const RecordRow> rows) {
+std::vector<const cimv2::PropertySource*> RecordRowSources(const std::string& wmiClass,
+                                                           std::span<const RecordRow> rows) {
+    std::vector<const cimv2::PropertySource*> sources;
+    sources.reserve(rows.size());
+    for (const RecordRow& row : rows) {
+        if (row.format == RecordFormat::Fixed) {
+            sources.push_back(nullptr);
+            continue;
+        }
+        // A record's "...AsString" field is the text of the property named before it.
+        std::string_view property = row.property;
+        const cimv2::PropertySource* source = cimv2::FindSource(wmiClass, property);
+        constexpr std::string_view kAsString = "AsString";
+        if (!source && property.ends_with(kAsString))
+            source = cimv2::FindSource(wmiClass, property.substr(0, property.size() - kAsString.size()));
+        sources.push_back(source);
+    }
+    return sources;
+}
+
+void WriteRecordRows(PageList& list, const components::TWMIProperties& record, std::span<const RecordRow> rows,
+                     std::span<const cimv2::PropertySource* const> sources) {
     list.Reserve(list.Count() + rows.size());
-    for (const RecordRow& row : rows) list.AddRow(row.label, FormatRecordValue(record, row));
+    for (size_t n = 0; n < rows.size(); ++n) {
+        list.AddRow(rows[n].label, FormatRecordValue(record, rows[n]));
+        if (n < sources.size()) list.SetSource(list.Count() - 1, sources[n]);
+    }
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "components/PropertyRecord.h"
 #include "ui/pages/PageList.h"
@@ -32,8 +33,15 @@ struct RecordRow {
 // not have the kind the format expects (a mistake in a row table).
 std::string FormatRecordValue(const components::TWMIProperties& record, const RecordRow& row);
 
-// Appends the rows of the record's current object, in table order.
-void WriteRecordRows(PageList& list, const components::TWMIProperties& record, std::span<const RecordRow> rows);
+// Where each row's property comes from in the class wmiClass, for the rows'
+// tooltips: null for a fixed row and a property the class does not source.
+std::vector<const cimv2::PropertySource*> RecordRowSources(const std::string& wmiClass,
+                                                           std::span<const RecordRow> rows);
+
+// Appends the rows of the record's current object, in table order, each with
+// its source (sources: as RecordRowSources gives them, or empty for none).
+void WriteRecordRows(PageList& list, const components::TWMIProperties& record, std::span<const RecordRow> rows,
+                     std::span<const cimv2::PropertySource* const> sources = {});
 
 enum class PageObjects { First, Every };
 
@@ -52,9 +60,10 @@ void FillComponentPage(PageList& list, const std::string& host, std::span<const 
     // No object, no block: a cleared record would read as a device that is there.
     const int32_t count =
         objects == PageObjects::Every ? component.ObjectsCount() : std::min(component.ObjectsCount(), 1);
+    const auto sources = RecordRowSources(component.WMIClass(), rows);
     for (int32_t index = 1; index <= count; ++index) {
         if (objects == PageObjects::Every) component.SetObjectIndex(index);
-        WriteRecordRows(list, component.Properties(), rows);
+        WriteRecordRows(list, component.Properties(), rows, sources);
     }
     component.SetActive(false);
     list.RequestFitColumn();
