@@ -168,6 +168,8 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
     const bool needUsage =
         hints.NeedsAny({"BlockSize", "NumberOfBlocks", "Size", "FreeSpace", "MaximumComponentLength"});
     DiskLinks labels(root, "by-label"), uuids(root, "by-uuid");
+    // A device mounted in many places (btrfs subvolumes) is probed once.
+    std::map<std::string, VolumeTags> probed;
     for (size_t n = 0; n < all.size(); ++n) {
         const mounts::Mount& mount = all[n];
         if (visible[mount.mountPoint] != n || mount.root != "/") continue;
@@ -194,7 +196,9 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
         if (*driveType == 4) inst.SetText("ProviderName", mount.source);
         inst.Set("Access", Value::UInt(HasOption(mount, "ro") ? 1 : 3));
         if (needTags && (*driveType == 2 || *driveType == 3 || *driveType == 5)) {
-            VolumeTags tags = live.Tags(mount.source);
+            auto [known, added] = probed.try_emplace(mount.source);
+            if (added) known->second = live.Tags(mount.source);
+            VolumeTags tags = known->second;
             if (!tags.label) tags.label = labels.NameOf(mount.source);
             if (!tags.uuid) tags.uuid = uuids.NameOf(mount.source);
             if (tags.label) inst.SetText("VolumeName", *tags.label);
