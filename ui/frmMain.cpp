@@ -657,10 +657,13 @@ void TForm1::SetHost(const std::string& host) {
     if (host != FCurrentHost) {
         // The rows on screen belong to the former host: none may stay under the new name.
         CancelWork();
+        auto former = std::make_shared<std::vector<std::vector<ui::PageRow>>>();
         for (size_t n = 1; n < FLists.size(); ++n) {
             TPageListModel::FillScope scope(*FModels[n]);
-            FLists[n]->Clear();
+            former->push_back(FLists[n]->TakeRows());
         }
+        // Freed by the worker, as a fill's former rows are.
+        FWorker.start([former] { former->clear(); });
         FFound = {};
         FFillNotes.clear();
         FEmptyPage.clear();

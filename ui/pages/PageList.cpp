@@ -8,6 +8,13 @@ void PageList::Clear() {
     FFitRequested = false;
 }
 
+std::vector<PageRow> PageList::TakeRows() {
+    std::vector<PageRow> rows;
+    rows.swap(FRows);
+    Clear();
+    return rows;
+}
+
 size_t PageList::AddRow(std::string property) {
     Counted();
     FRows.push_back(PageRow{std::move(property), {}, false, nullptr});

@@ -46,6 +46,9 @@ public:
 
     // Empties the list; a row remembered from before no longer belongs to it.
     void Clear();
+    // Empties the list as Clear does and hands its rows to the caller, who
+    // frees them where it likes (a big page takes a while to free).
+    std::vector<PageRow> TakeRows();
     // Room for at least this many rows. Fills call it once per object, so it
     // grows by doubling: an exact reserve each time would copy every row
     // written so far again for each object.
