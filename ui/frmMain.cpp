@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -113,6 +114,9 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
+
+// Text from a file or another machine, fit for one line of the window.
+QString Escaped(const std::string& text) { return QString::fromStdString(cimv2::EscapeControls(text)); }
 
 // The fill this thread reads for; null on the UI thread.
 thread_local TFillJob* tJob = nullptr;
@@ -233,6 +237,8 @@ TForm1::~TForm1() {
     // The worker's thread reads lists of this window: it ends first.
     CancelWork();
     FWorker.waitForDone();
+    // A snapshot is "." while the window that opened it lives.
+    if (ReadsSnapshot()) wmi::SetLocalBackend(nullptr);
     wmi::SetSourceNoteHandler(std::move(FPreviousSourceNotes));
     wmi::SetNoticeHandler(std::move(FPreviousNotice));
 }
@@ -302,6 +308,7 @@ void TForm1::BuildToolbar() {
 
 void TForm1::BuildMenu() {
     QString taken;
+    BuildFileMenu(taken);
     for (const ui::MenuInfo& item : ui::MainMenu()) {
         if (item.pages.empty()) {
             QAction* home = menuBar()->addAction(WithMnemonic(Text(item.title), taken));
@@ -333,6 +340,24 @@ void TForm1::BuildMenu() {
     UpdateMenus();
 }
 
+void TForm1::BuildFileMenu(QString& taken) {
+    QMenu* file = menuBar()->addMenu(WithMnemonic(QStringLiteral("File"), taken));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    FOpenSnapshotAction = file->addAction(QStringLiteral("Open Snapshot..."));
+    FOpenSnapshotAction->setObjectName(QStringLiteral("mniOpenSnapshot"));
+    FOpenSnapshotAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FOpenSnapshotAction->setVisible(false);  // until the program says how to read one
+    connect(FOpenSnapshotAction, &QAction::triggered, this, [this] { RunCommand([this] { OpenSnapshotClick(); }); });
+    FThisComputerAction = file->addAction(QStringLiteral("Back to This Computer"));
+    FThisComputerAction->setObjectName(QStringLiteral("mniThisComputer"));
+    connect(FThisComputerAction, &QAction::triggered, this, [this] { RunCommand([this] { UseThisComputer(); }); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Exit"));
+    quit->setObjectName(QStringLiteral("actQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] { RunCommand([this] { btn2Click(); }); });
+}
+
 void TForm1::BuildShortcuts() {
     struct Shortcut {
         const char* name;
@@ -354,7 +379,6 @@ void TForm1::BuildShortcuts() {
              edt2->selectAll();
          }},
         {"actStop", QKeySequence(Qt::Key_Escape), [this] { CancelWork(); }},
-        {"actQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btn2Click(); }},
     };
     for (const Shortcut& shortcut : shortcuts) {
         auto* action = new QAction(this);
@@ -614,23 +638,86 @@ void TForm1::EndWork() {
 
 void TForm1::ShowProgress() {
     if (!FRunning) return;
-    const QString host = FRunning->host == "." || FRunning->host.empty()
-                             ? QStringLiteral("this computer")
-                             : QString::fromStdString(cimv2::EscapeControls(FRunning->host));
+    QString host;
+    if (!wmi::IsLocalServer(FRunning->host))
+        host = Escaped(FRunning->host);
+    else if (ReadsSnapshot())
+        host = QStringLiteral("the snapshot of %1").arg(Escaped(FSnapshot.host));
+    else
+        host = QStringLiteral("this computer");
     FProgress->setText(QStringLiteral("Reading %1 from %2: %3 rows so far")
                            .arg(Text(FRunning->page.caption), host)
                            .arg(FRunning->progress.rows.load()));
 }
 
 void TForm1::ShowMachine() {
-    QString text;
-    if (!wmi::IsLocalServer(FCurrentHost))
-        text = QStringLiteral("Host: %1").arg(QString::fromStdString(cimv2::EscapeControls(FCurrentHost)));
-    else if (!FCapturedTree.isEmpty())
+    QString text, hint;
+    if (!wmi::IsLocalServer(FCurrentHost)) {
+        text = QStringLiteral("Host: %1").arg(Escaped(FCurrentHost));
+    } else if (ReadsSnapshot()) {
+        text = QStringLiteral("Snapshot of %1 at %2 (%3)")
+                   .arg(Escaped(FSnapshot.host), Escaped(FSnapshot.moment),
+                        Escaped(QFileInfo(FSnapshot.file).fileName().toStdString()));
+        hint = Escaped(FSnapshot.file.toStdString());
+    } else if (!FCapturedTree.isEmpty()) {
         text = QStringLiteral("Captured tree: %1").arg(FCapturedTree);
-    else
+    } else {
         text = QStringLiteral("This computer: %1").arg(QString::fromStdString(ui::GetLocalIP()));
+    }
     FMachine->setText(text);
+    FMachine->setToolTip(hint);
+    FThisComputerAction->setEnabled(ReadsSnapshot() || !wmi::IsLocalServer(FCurrentHost));
+}
+
+void TForm1::ForgetRows() {
+    CancelWork();
+    for (size_t n = 1; n < FLists.size(); ++n) {
+        TPageListModel::FillScope scope(*FModels[n]);
+        FLists[n]->Clear();
+    }
+    FFound = {};
+    FFillNotes.clear();
+    ShowSourceNotes();
+}
+
+void TForm1::SetSnapshotOpener(TSnapshotOpener open) {
+    FOpenSnapshot = std::move(open);
+    FOpenSnapshotAction->setVisible(static_cast<bool>(FOpenSnapshot));
+}
+
+void TForm1::OpenSnapshotClick() {
+    std::optional<QString> file = FDialogs->PromptOpenFile(
+        QStringLiteral("Open Snapshot"), QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
+    if (!file || file->isEmpty()) return;
+    OpenSnapshot(*file);
+}
+
+void TForm1::OpenSnapshot(const QString& file) {
+    if (!FOpenSnapshot) throw std::logic_error("This window cannot read snapshots");
+    // Read before anything changes: a file that is no snapshot leaves the
+    // window on the machine it was on.
+    UseSnapshot(FOpenSnapshot(file));
+}
+
+void TForm1::UseSnapshot(TSnapshotMachine machine) {
+    ForgetRows();
+    wmi::SetLocalBackend(machine.backend);
+    FSnapshot = std::move(machine);
+    ReadLocalComputer();
+}
+
+void TForm1::UseThisComputer() {
+    if (ReadsSnapshot() || !wmi::IsLocalServer(FCurrentHost)) ForgetRows();
+    if (ReadsSnapshot()) wmi::SetLocalBackend(nullptr);
+    FSnapshot = {};
+    ReadLocalComputer();
+}
+
+void TForm1::ReadLocalComputer() {
+    FCurrentHost = ".";
+    edt2->setText(QStringLiteral("."));
+    ShowMachine();
+    if (!HomeIsActive()) pgc1Change();
 }
 
 void TForm1::SetCapturedTree(const QString& dir) {
@@ -639,17 +726,8 @@ void TForm1::SetCapturedTree(const QString& dir) {
 }
 
 void TForm1::SetHost(const std::string& host) {
-    if (host != FCurrentHost) {
-        // The rows on screen belong to the former host: none may stay under the new name.
-        CancelWork();
-        for (size_t n = 1; n < FLists.size(); ++n) {
-            TPageListModel::FillScope scope(*FModels[n]);
-            FLists[n]->Clear();
-        }
-        FFound = {};
-        FFillNotes.clear();
-        ShowSourceNotes();
-    }
+    // The rows on screen belong to the former host: none may stay under the new name.
+    if (host != FCurrentHost) ForgetRows();
     FCurrentHost = host;
     edt2->setText(QString::fromStdString(host));
     RememberHost(edt2->text());
@@ -825,7 +903,8 @@ QString TForm1::AboutText() {
                "A system information viewer that answers in the vocabulary of WMI's root\\CIMV2 classes.\n\n"
                "Where the data comes from: this computer's own files and services (/proc, /sys, SMBIOS "
                "tables, systemd over D-Bus, CUPS, the package databases), a captured tree given with --root, "
-               "or another computer over ssh, where sysquill-agent reads them.\n\n"
+               "a snapshot file (--snapshot or File > Open Snapshot), or another computer over ssh, where "
+               "sysquill-agent reads them.\n\n"
                "Licence: %2")
         .arg(QStringLiteral(SYSQUILL_VERSION), QString::fromUtf8(kLicenceText));
 }

@@ -10,6 +10,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/ListModel.h"
+#include "ui/SnapshotMachine.h"
 #include "ui/pages/PageCatalogue.h"
 #include "ui/pages/PageList.h"
 #include "wmi/Notice.h"
@@ -60,6 +61,23 @@ public:
     void SetHost(const std::string& host);
     // The local computer is a captured tree read in place of this one.
     void SetCapturedTree(const QString& dir);
+
+    // What File > Open Snapshot reads a file with; without one the command
+    // is not offered.
+    void SetSnapshotOpener(TSnapshotOpener open);
+    // File > Open Snapshot: asks for a file, then reads it as OpenSnapshot does.
+    void OpenSnapshotClick();
+    // Reads file in place of this computer. Throws, the window left on the
+    // machine it was on, when the file cannot be read.
+    void OpenSnapshot(const QString& file);
+    // From now on "." is machine: the former machine's rows go at once and
+    // the page shown is read anew.
+    void UseSnapshot(TSnapshotMachine machine);
+    // File > Back to This Computer: this computer (or the tree it was
+    // started on) again, after a snapshot or another host.
+    void UseThisComputer();
+    // Whether "." reads a snapshot.
+    bool ReadsSnapshot() const { return FSnapshot.backend != nullptr; }
 
     // What the copy commands take.
     enum class CopyWhat { Value, Rows, PageText, PageCsv };
@@ -129,6 +147,12 @@ private:
     void EndWork();
     void ShowProgress();
     void ShowMachine();
+    // Empties every page and drops the running fill: the rows belong to a
+    // machine the window no longer reads.
+    void ForgetRows();
+    // "." from now on, the page shown read anew.
+    void ReadLocalComputer();
+    void BuildFileMenu(QString& taken);
     void RememberHost(const QString& host);
     // Shows a notice raised by a fill on whichever thread it ran.
     void ShowNotice(wmi::NoticeKind kind, const QString& text);
@@ -178,6 +202,11 @@ private:
     ui::RowRef FFound;
     QString FSaveName = QStringLiteral("sysquill");
     QString FCapturedTree;
+    TSnapshotOpener FOpenSnapshot;
+    // Empty while "." is this computer (or its captured tree).
+    TSnapshotMachine FSnapshot;
+    QAction* FOpenSnapshotAction = nullptr;
+    QAction* FThisComputerAction = nullptr;
 
     // The fill whose rows the window waits for; null when idle. One worker
     // thread reads in turn, so a replaced fill ends before the next begins.

@@ -20,6 +20,7 @@ class SnapshotBackend : public wmi::WbemBackend {
 public:
     explicit SnapshotBackend(const std::string& file) : FSource(std::make_shared<snapshot::SnapshotFile>(file)) {}
     cimv2::QueryResult ExecQuery(const std::string& wql) override { return FSource.ExecQuery(wql); }
+    const snapshot::SnapshotHeader& Header() const { return FSource.Header(); }
     cimv2::ParamList ExecMethod(const std::string& className, const cimv2::Instance&, const std::string& method,
                                 const cimv2::ParamList&) override {
         throw WbemError(wbem::InvalidOperation, "A snapshot cannot run methods: " + className + "." + method +
@@ -104,6 +105,11 @@ std::function<cimv2::QueryResult(const std::string&)> OpenSide(const std::string
 
 std::shared_ptr<wmi::WbemBackend> OpenSnapshotBackend(const std::string& file) {
     return std::make_shared<SnapshotBackend>(file);
+}
+
+SnapshotMachine OpenSnapshotMachine(const std::string& file) {
+    auto backend = std::make_shared<SnapshotBackend>(file);
+    return {backend, backend->Header().host, backend->Header().moment};
 }
 
 int CaptureCommand(const std::string& file, const std::string& host, bool anonymize, Output& out, Output& err) {
