@@ -135,6 +135,12 @@ TSnapshotMachine ReadSnapshot(const QString& file) {
     return {machine.backend, machine.host, machine.moment, file};
 }
 
+// What File > Compare with Snapshot runs.
+TComparison CompareSnapshot(const QString& file, const std::string& host) {
+    cli::Comparison comparison = cli::CompareWithSnapshot(QFile::encodeName(file).toStdString(), host);
+    return {std::move(comparison.rows), std::move(comparison.unread)};
+}
+
 // The snapshot of --snapshot, or nothing with the reason on standard error.
 std::optional<TSnapshotMachine> CommandLineSnapshot(const std::string& file) {
     try {
@@ -285,6 +291,7 @@ int main(int argc, char** argv) {
 
     TForm1 window;
     window.SetSnapshotOpener(ReadSnapshot);
+    window.SetSnapshotComparer(CompareSnapshot);
     if (!arguments.root.empty()) window.SetCapturedTree(QString::fromStdString(arguments.root));
     if (snapshot) window.UseSnapshot(std::move(*snapshot));
     if (window.RestoreSettings())

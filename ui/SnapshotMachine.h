@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cimv2/provider/Provider.h"
 #include "wmi/WbemBackend.h"
 
 struct TSnapshotMachine {
@@ -22,3 +24,15 @@ struct TSnapshotMachine {
 // Opens a snapshot file; throws, its text saying why, when the file is not
 // there, is no snapshot or is damaged.
 using TSnapshotOpener = std::function<TSnapshotMachine(const QString& file)>;
+
+// What differs between a snapshot (the old side) and a host now (the new
+// side): rows of Class, Change, Instance, Property, OldValue and NewValue,
+// and the classes one side could not read, each with why.
+struct TComparison {
+    cimv2::QueryResult rows;
+    std::vector<std::string> unread;
+};
+
+// Compares the snapshot in file with host; runs on the window's worker
+// thread. Throws when the file or the host cannot be read at all.
+using TSnapshotComparer = std::function<TComparison(const QString& file, const std::string& host)>;

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -52,6 +53,11 @@ struct TFillJob {
     std::exception_ptr error;
     std::mutex notesLock;
     std::vector<cimv2::SourceNote> notes;
+    // Set for the comparison page: what it runs, the snapshot it compares
+    // with, and what it found.
+    TSnapshotComparer compare;
+    QString file;
+    TComparison comparison;
 
     void Cancel() {
         progress.stop = true;
@@ -136,7 +142,10 @@ void ReadFill(TFillJob& job) {
     wmi::CancelScope scope(job.cancel);
     job.list.WatchProgress(&job.progress);
     try {
-        job.message = ui::RunPageFill(job.page, job.list, job.host);
+        if (job.compare)
+            job.comparison = job.compare(job.file, job.host);
+        else
+            job.message = ui::RunPageFill(job.page, job.list, job.host);
     } catch (...) {
         job.error = std::current_exception();
     }
@@ -348,6 +357,10 @@ void TForm1::BuildFileMenu(QString& taken) {
     FOpenSnapshotAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     FOpenSnapshotAction->setVisible(false);  // until the program says how to read one
     connect(FOpenSnapshotAction, &QAction::triggered, this, [this] { RunCommand([this] { OpenSnapshotClick(); }); });
+    FCompareAction = file->addAction(QStringLiteral("Compare with Snapshot..."));
+    FCompareAction->setObjectName(QStringLiteral("mniCompareSnapshot"));
+    FCompareAction->setVisible(false);
+    connect(FCompareAction, &QAction::triggered, this, [this] { RunCommand([this] { CompareWithSnapshotClick(); }); });
     FThisComputerAction = file->addAction(QStringLiteral("Back to This Computer"));
     FThisComputerAction->setObjectName(QStringLiteral("mniThisComputer"));
     connect(FThisComputerAction, &QAction::triggered, this, [this] { RunCommand([this] { UseThisComputer(); }); });
@@ -497,7 +510,27 @@ void TForm1::BuildPages() {
         FViews[n] = view;
         pgc1->addTab(view, Text(page.caption));
     }
-    setCentralWidget(pgc1);
+    FStack = new QStackedWidget(this);
+    FStack->addWidget(pgc1);
+    FStack->addWidget(BuildComparisonPage());
+    setCentralWidget(FStack);
+}
+
+QWidget* TForm1::BuildComparisonPage() {
+    FComparisonView = new QTreeView;
+    FComparisonView->setObjectName(QStringLiteral("lvComparison"));
+    FComparisonModel = new TComparisonModel(FComparisonView);
+    FComparisonView->setModel(FComparisonModel);
+    FComparisonView->setItemDelegate(new TGridDelegate(FComparisonView));
+    FComparisonView->setRootIsDecorated(false);
+    FComparisonView->setItemsExpandable(false);
+    FComparisonView->setUniformRowHeights(true);
+    FComparisonView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FComparisonView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FComparisonView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FComparisonView->setAllColumnsShowFocus(true);
+    FComparisonView->header()->setStretchLastSection(true);
+    return FComparisonView;
 }
 
 void TForm1::FormCreate() {
@@ -520,7 +553,9 @@ void TForm1::FormCreate() {
     if (!problem.empty()) FDialogs->ShowError(QString::fromStdString(problem));
 }
 
-bool TForm1::HomeIsActive() const { return pgc1->currentIndex() == ui::kHomePage; }
+bool TForm1::HomeIsActive() const { return !ComparisonIsActive() && pgc1->currentIndex() == ui::kHomePage; }
+
+bool TForm1::ComparisonIsActive() const { return FStack->currentWidget() == FComparisonView; }
 
 ui::PageList* TForm1::CurrentList() {
     return FCurrentPage > 0 ? FLists[static_cast<size_t>(FCurrentPage)].get() : nullptr;
@@ -537,6 +572,7 @@ void TForm1::RunCommand(const std::function<void()>& command) {
 }
 
 void TForm1::ShowPage(int index) {
+    FStack->setCurrentWidget(pgc1);
     pgc1->setTabVisible(pgc1->currentIndex(), false);
     pgc1->setTabVisible(index, true);
     pgc1->setCurrentIndex(index);
@@ -560,19 +596,43 @@ void TForm1::ShowDescription(int index) {
 // (or its ssh is stopped) before the worker reads the new one.
 void TForm1::pgc1Change() {
     const int index = pgc1->currentIndex();
+    if (ComparisonIsActive()) {
+        StartComparison();
+        return;
+    }
     if (index <= ui::kHomePage || index >= ui::kPageCount) return;
     StartFill(index, false);
 }
 
 void TForm1::StartFill(int index, bool describe) {
     const size_t n = static_cast<size_t>(index);
-    if (FRunning) FRunning->Cancel();
     auto job = std::make_shared<TFillJob>();
     job->index = index;
     job->page = FPages[n];
     job->host = FCurrentHost;
     job->describe = describe;
     job->list.SetHeaderLabel(FLists[n]->HeaderLabel());
+    StartJob(job);
+}
+
+// Also after a change of machine: the comparison is with the machine now read.
+void TForm1::StartComparison() {
+    FDescription->setText(QStringLiteral("What differs between the snapshot in %1 (OldValue) and %2 now (NewValue): "
+                                         "instances added and removed, properties changed; properties that change "
+                                         "by themselves are left out")
+                              .arg(Escaped(QFileInfo(FComparisonFile).fileName().toStdString()), MachineName()));
+    FDescription->setToolTip(FDescription->text());
+    auto job = std::make_shared<TFillJob>();
+    job->index = -1;  // no page of the catalogue
+    job->page.caption = "Comparison";
+    job->host = FCurrentHost;
+    job->compare = FCompare;
+    job->file = FComparisonFile;
+    StartJob(job);
+}
+
+void TForm1::StartJob(const std::shared_ptr<TFillJob>& job) {
+    if (FRunning) FRunning->Cancel();
     FRunning = job;
     if (!FCursorShown) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -592,6 +652,11 @@ void TForm1::FillDone(const std::shared_ptr<TFillJob>& job) {
     // A fill given up or replaced: nobody waits for its rows.
     if (job != FRunning) return;
     FRunning = nullptr;
+    if (job->compare) {
+        ComparisonDone(*job);
+        if (!FRunning) emit Idle();
+        return;
+    }
     const size_t n = static_cast<size_t>(job->index);
     {
         TPageListModel::FillScope scope(*FModels[n]);
@@ -613,6 +678,19 @@ void TForm1::FillDone(const std::shared_ptr<TFillJob>& job) {
         if (job->describe) ShowDescription(job->index);
     }
     if (!FRunning) emit Idle();
+}
+
+void TForm1::ComparisonDone(TFillJob& job) {
+    FComparisonModel->SetRows(std::move(job.comparison.rows));
+    // What the rows cannot say: the classes left out, and why.
+    FFillNotes.clear();
+    QStringList unread;
+    for (const std::string& line : job.comparison.unread) unread << Escaped(line);
+    FSourceNotes->setText(unread.join(QStringLiteral("; ")));
+    FSourceNotes->setToolTip(unread.join(QLatin1Char('\n')));
+    if (FComparisonModel->columnCount() > 0) FComparisonView->resizeColumnToContents(0);
+    EndWork();
+    if (job.error) RunCommand([&] { std::rethrow_exception(job.error); });
 }
 
 bool TForm1::Busy() const { return FRunning != nullptr; }
@@ -638,16 +716,21 @@ void TForm1::EndWork() {
 
 void TForm1::ShowProgress() {
     if (!FRunning) return;
-    QString host;
-    if (!wmi::IsLocalServer(FRunning->host))
-        host = Escaped(FRunning->host);
-    else if (ReadsSnapshot())
-        host = QStringLiteral("the snapshot of %1").arg(Escaped(FSnapshot.host));
-    else
-        host = QStringLiteral("this computer");
+    const QString host = MachineName();
+    if (FRunning->compare) {
+        FProgress->setText(QStringLiteral("Comparing %1 with %2").arg(host, Escaped(FRunning->file.toStdString())));
+        return;
+    }
     FProgress->setText(QStringLiteral("Reading %1 from %2: %3 rows so far")
                            .arg(Text(FRunning->page.caption), host)
                            .arg(FRunning->progress.rows.load()));
+}
+
+// The machine the next fill reads, as a line of text says it.
+QString TForm1::MachineName() const {
+    if (!wmi::IsLocalServer(FCurrentHost)) return Escaped(FCurrentHost);
+    if (ReadsSnapshot()) return QStringLiteral("the snapshot of %1").arg(Escaped(FSnapshot.host));
+    return QStringLiteral("this computer");
 }
 
 void TForm1::ShowMachine() {
@@ -675,6 +758,7 @@ void TForm1::ForgetRows() {
         TPageListModel::FillScope scope(*FModels[n]);
         FLists[n]->Clear();
     }
+    FComparisonModel->Clear();
     FFound = {};
     FFillNotes.clear();
     ShowSourceNotes();
@@ -697,6 +781,26 @@ void TForm1::OpenSnapshot(const QString& file) {
     // Read before anything changes: a file that is no snapshot leaves the
     // window on the machine it was on.
     UseSnapshot(FOpenSnapshot(file));
+}
+
+void TForm1::SetSnapshotComparer(TSnapshotComparer compare) {
+    FCompare = std::move(compare);
+    FCompareAction->setVisible(static_cast<bool>(FCompare));
+}
+
+void TForm1::CompareWithSnapshotClick() {
+    std::optional<QString> file = FDialogs->PromptOpenFile(
+        QStringLiteral("Compare with Snapshot"), QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
+    if (!file || file->isEmpty()) return;
+    CompareWithSnapshot(*file);
+}
+
+void TForm1::CompareWithSnapshot(const QString& file) {
+    if (!FCompare) throw std::logic_error("This window cannot compare snapshots");
+    FComparisonFile = file;
+    FComparisonModel->Clear();
+    FStack->setCurrentWidget(FComparisonView);
+    StartComparison();
 }
 
 void TForm1::UseSnapshot(TSnapshotMachine machine) {
@@ -788,7 +892,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Copy(CopyWhat what) {
     const int index = pgc1->currentIndex();
-    if (index <= ui::kHomePage) return;
+    if (index <= ui::kHomePage || ComparisonIsActive()) return;
     const ui::PageList& list = *FLists[static_cast<size_t>(index)];
     QTreeView* view = FViews[static_cast<size_t>(index)];
     QStringList lines;
@@ -868,6 +972,20 @@ void TForm1::btn4Click() {
         FDialogs->ShowMessage(kHomeMessage);
         return;
     }
+    if (ComparisonIsActive()) {
+        const QModelIndex current = FComparisonView->currentIndex();
+        const std::optional<int> row = FComparisonModel->Find(edt1->text(), current.isValid() ? current.row() : -1);
+        if (!row) {
+            FDialogs->ShowMessage(kNoHits);
+            return;
+        }
+        const QModelIndex cell = FComparisonModel->index(*row, 0);
+        FComparisonView->selectionModel()->setCurrentIndex(
+            cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        FComparisonView->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+        FComparisonView->setFocus();
+        return;
+    }
     ui::PageList* list = CurrentList();
     std::optional<size_t> hit;
     if (list) hit = ui::FindItem(*list, edt1->text().toStdString(), FFound);
@@ -893,6 +1011,10 @@ void TForm1::btn3Click() {
         QStringLiteral("Save Results"), QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"), FSaveName);
     if (!file || file->isEmpty()) return;
     FSaveName = *file;
+    if (ComparisonIsActive()) {
+        ui::ReplaceFileContents(file->toStdString(), FComparisonModel->Csv());
+        return;
+    }
     // The active page's list, whatever the current list is.
     ui::SaveListToCSV(*FLists[static_cast<size_t>(pgc1->currentIndex())], file->toStdString());
 }

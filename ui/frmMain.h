@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ComparisonModel.h"
 #include "ui/Dialogs.h"
 #include "ui/ListModel.h"
 #include "ui/SnapshotMachine.h"
@@ -23,6 +24,7 @@ class QStringListModel;
 class QTimer;
 class QLineEdit;
 class QMenu;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
@@ -78,6 +80,20 @@ public:
     void UseThisComputer();
     // Whether "." reads a snapshot.
     bool ReadsSnapshot() const { return FSnapshot.backend != nullptr; }
+
+    // What File > Compare with Snapshot compares with; without one the
+    // command is not offered.
+    void SetSnapshotComparer(TSnapshotComparer compare);
+    // File > Compare with Snapshot: asks for a file, then compares as
+    // CompareWithSnapshot does.
+    void CompareWithSnapshotClick();
+    // Shows the comparison page in place of the pages and fills it, on the
+    // worker, with what differs between the snapshot in file and the current
+    // host now. A page command shows the pages again.
+    void CompareWithSnapshot(const QString& file);
+    bool ComparisonIsActive() const;
+    TComparisonModel* ComparisonModel() { return FComparisonModel; }
+    QTreeView* ComparisonView() { return FComparisonView; }
 
     // What the copy commands take.
     enum class CopyWhat { Value, Rows, PageText, PageCsv };
@@ -161,6 +177,11 @@ private:
     void BuildPages();
     QWidget* BuildHomePage();
     bool HomeIsActive() const;
+    void StartJob(const std::shared_ptr<TFillJob>& job);
+    void StartComparison();
+    void ComparisonDone(TFillJob& job);
+    QWidget* BuildComparisonPage();
+    QString MachineName() const;
     void UpdateMenus();
     void ShowSourceNotes();
 
@@ -172,6 +193,8 @@ private:
     std::vector<cimv2::SourceNote> FFillNotes;
 
     QTabWidget* pgc1 = nullptr;
+    // The pages, or the comparison page in their place.
+    QStackedWidget* FStack = nullptr;
     QLineEdit* edt1 = nullptr;  // search box
     QLineEdit* edt2 = nullptr;  // host box
     QToolButton* btn1 = nullptr;
@@ -206,6 +229,11 @@ private:
     // Empty while "." is this computer (or its captured tree).
     TSnapshotMachine FSnapshot;
     QAction* FOpenSnapshotAction = nullptr;
+    QAction* FCompareAction = nullptr;
+    TSnapshotComparer FCompare;
+    QString FComparisonFile;
+    TComparisonModel* FComparisonModel = nullptr;
+    QTreeView* FComparisonView = nullptr;
     QAction* FThisComputerAction = nullptr;
 
     // The fill whose rows the window waits for; null when idle. One worker

@@ -27,6 +27,16 @@ struct SnapshotMachine {
 // or holds none.
 SnapshotMachine OpenSnapshotMachine(const std::string& file);
 
+// What differs between the latest snapshot of file (the old side) and host
+// now (the new side), over every class: the rows --compare prints. A class
+// either side cannot read is left out and named in unread with its error.
+// Stops between classes once the request it reads for is cancelled.
+struct Comparison {
+    cimv2::QueryResult rows;
+    std::vector<std::string> unread;
+};
+Comparison CompareWithSnapshot(const std::string& file, const std::string& host);
+
 // Captures the computer host names ("." the local one, whatever it is now).
 int CaptureCommand(const std::string& file, const std::string& host, bool anonymize, Output& out, Output& err);
 

@@ -11,9 +11,13 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <tuple>
 
 #include "app/cli/SnapshotCommands.h"
@@ -40,6 +44,12 @@ constexpr const char* kMoment = "2026-07-15T12:00:00Z";
 TSnapshotMachine ReadSnapshot(const QString& file) {
     cli::SnapshotMachine machine = cli::OpenSnapshotMachine(QFile::encodeName(file).toStdString());
     return {machine.backend, machine.host, machine.moment, file};
+}
+
+// As the program compares for the window.
+TComparison CompareSnapshot(const QString& file, const std::string& host) {
+    cli::Comparison comparison = cli::CompareWithSnapshot(QFile::encodeName(file).toStdString(), host);
+    return {std::move(comparison.rows), std::move(comparison.unread)};
 }
 
 // A captured machine as "." reads it, with a print server beside it (a
@@ -164,7 +174,8 @@ TEST_F(SnapshotWindow, FileMenuOpensASnapshotAndGoesBackToThisComputer) {
     EXPECT_EQ(bar.first()->text(), "&File");
     QStringList items;
     for (QAction* item : bar.first()->menu()->actions()) items << item->text();
-    EXPECT_EQ(items, (QStringList{"Open Snapshot...", "Back to This Computer", "", "Exit"}));
+    EXPECT_EQ(items,
+              (QStringList{"Open Snapshot...", "Compare with Snapshot...", "Back to This Computer", "", "Exit"}));
     QAction* open = Command(window, "mniOpenSnapshot");
     QAction* back = Command(window, "mniThisComputer");
     ASSERT_TRUE(open && back);
@@ -291,15 +302,145 @@ TEST_F(SnapshotWindow, AClassDamagedInsideTheFileIsThatPagesError) {
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
+// The snapshot is made to differ from "." in three services and to have
+// lost its processes; the comparison page shows exactly that.
+TEST_F(SnapshotWindow, CompareWithSnapshotShowsExactlyThePlantedDifferences) {
+    const fs::path machine = fs::path(SYSQUILL_FIXTURES) / "this-vm";
+    Use(machine);
+    window.SetSnapshotComparer(CompareSnapshot);
+    const QString file = Captured(machine, "vm");
+    const auto services = cimv2::Provider(MachineContext(machine, printing))
+                              .ExecQuery("SELECT Name, StartMode FROM Win32_Service")
+                              .instances;
+    ASSERT_GE(services.size(), 3u);
+    const std::string gone = services[0].Get("Name").text, changed = services[1].Get("Name").text;
+    const std::string copied = services[2].Get("Name").text, startMode = services[1].Get("StartMode").text;
+    for (const std::string& name : {gone, changed, copied}) ASSERT_EQ(name.find('\''), std::string::npos);
+    Sql(file, "DELETE FROM Win32_Service WHERE Name = '" + gone + "';" +
+                  "UPDATE Win32_Service SET StartMode = 'Planted' WHERE Name = '" + changed + "';" +
+                  "CREATE TEMP TABLE Copy AS SELECT * FROM Win32_Service WHERE Name = '" + copied + "';" +
+                  "UPDATE Copy SET Name = 'planted.service';" + "INSERT INTO Win32_Service SELECT * FROM Copy;" +
+                  "INSERT INTO SnapshotError VALUES (1, 'Win32_Process', 2147749889, 'planted failure');");
+
+    QAction* compare = Command(window, "mniCompareSnapshot");
+    ASSERT_TRUE(compare && compare->isVisible());
+    dialogs.openAnswers.push_back(file);
+    compare->trigger();
+    ASSERT_EQ(dialogs.openPrompts.size(), 1u);
+    EXPECT_EQ(dialogs.openPrompts[0][0], "Compare with Snapshot");
+    EXPECT_TRUE(window.ComparisonIsActive());
+    EXPECT_TRUE(window.Busy());
+    EXPECT_EQ(window.ProgressLine()->text(), "Comparing this computer with " + file);
+    ASSERT_TRUE(Settle(window));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
+    EXPECT_TRUE(window.DescriptionLine()->text().startsWith(
+        "What differs between the snapshot in this-vm.sqlite (OldValue) and this computer now (NewValue)"))
+        << window.DescriptionLine()->text().toStdString();
+    EXPECT_EQ(window.SourceNotesLine()->text(), "Win32_Process not compared: planted failure (0x80041001)");
+
+    TComparisonModel* model = window.ComparisonModel();
+    QStringList columns;
+    for (int c = 0; c < model->columnCount(); ++c) columns << model->headerData(c, Qt::Horizontal).toString();
+    ASSERT_EQ(columns, (QStringList{"Class", "Change", "Instance", "Property", "OldValue", "NewValue"}));
+    // Change: the instance's name, the property, old and new value (null:
+    // none), and the row's tint.
+    struct Expected {
+        std::string name, property;
+        std::optional<std::string> before, after;
+        QColor tint;
+    };
+    const std::map<std::string, Expected> expected = {
+        {"added", {gone, "", std::nullopt, std::nullopt, TComparisonModel::kAdded}},
+        {"removed", {"planted.service", "", std::nullopt, std::nullopt, TComparisonModel::kRemoved}},
+        {"changed", {changed, "StartMode", "Planted", startMode, TComparisonModel::kChanged}},
+    };
+    ASSERT_EQ(model->rowCount(), 3);
+    std::set<std::string> seen;
+    auto cell = [&](int row, int column) -> std::optional<std::string> {
+        const QVariant shown = model->index(row, column).data();
+        if (!shown.isValid()) return std::nullopt;
+        return shown.toString().toStdString();
+    };
+    for (int row = 0; row < 3; ++row) {
+        const std::string change = cell(row, 1).value_or("");
+        SCOPED_TRACE(change);
+        ASSERT_EQ(expected.count(change), 1u);
+        seen.insert(change);
+        const Expected& e = expected.at(change);
+        EXPECT_EQ(cell(row, 0), "Win32_Service");
+        EXPECT_NE(cell(row, 2).value_or("").find("Name=\"" + e.name + "\""), std::string::npos) << *cell(row, 2);
+        EXPECT_EQ(cell(row, 3).value_or(""), e.property);
+        EXPECT_EQ(cell(row, 4), e.before);
+        EXPECT_EQ(cell(row, 5), e.after);
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(model->index(row, c).data(Qt::BackgroundRole).value<QColor>(), e.tint);
+        if (!e.before) {
+            EXPECT_EQ(model->index(row, 4).data(Qt::ToolTipRole).toString(), "null");
+        }
+    }
+    EXPECT_EQ(seen.size(), 3u);
+
+    // Search, export and refresh work on the comparison.
+    window.SearchBox()->setText("PLANTED.service");
+    window.SearchButton()->click();
+    ASSERT_TRUE(window.ComparisonView()->currentIndex().isValid());
+    EXPECT_EQ(cell(window.ComparisonView()->currentIndex().row(), 1), "removed");
+    // Each search goes on from the row found last, wrapping to the top.
+    window.SearchBox()->setText("win32_service");
+    const int from = window.ComparisonView()->currentIndex().row();
+    for (int step = 1; step <= 3; ++step) {
+        window.SearchButton()->click();
+        EXPECT_EQ(window.ComparisonView()->currentIndex().row(), (from + step) % 3);
+    }
+    window.SearchBox()->setText("nothing of the kind");
+    window.SearchButton()->click();
+    EXPECT_EQ(dialogs.messages, QStringList{TForm1::kNoHits});
+    const QString exported = File("differences.csv");
+    dialogs.answers.push_back(exported);
+    window.ExportButton()->click();
+    QFile written(exported);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::string csv = written.readAll().toStdString();
+    EXPECT_EQ(csv, model->Csv());
+    EXPECT_EQ(csv.rfind("Class,Change,Instance,Property,OldValue,NewValue\r\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find(",StartMode,Planted," + startMode + "\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+    window.CopyAction(TForm1::CopyWhat::PageText)->trigger();  // the pages' command: nothing to do here
+    window.RefreshButton()->click();
+    EXPECT_EQ(model->rowCount(), 3);  // kept while read anew
+    ASSERT_TRUE(Settle(window));
+    EXPECT_EQ(model->rowCount(), 3);
+
+    // A page command shows the pages again; another machine empties the comparison.
+    window.CommandAction(kBiosPage)->trigger();
+    EXPECT_FALSE(window.ComparisonIsActive());
+    ASSERT_TRUE(Settle(window));
+    window.OpenSnapshot(file);
+    EXPECT_EQ(model->rowCount(), 0);
+    ASSERT_TRUE(Settle(window));
+
+    // A file that is no snapshot: the error box, an empty comparison.
+    dialogs.openAnswers.push_back(File("missing.sqlite"));
+    compare->trigger();
+    ASSERT_TRUE(Settle(window));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("Cannot open the snapshot")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(window.ComparisonIsActive());
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
 // Without a program that reads snapshots, the window does not offer to.
-TEST(SnapshotWindowAlone, OpenSnapshotIsOfferedOnlyWithAReader) {
+TEST(SnapshotWindowAlone, SnapshotCommandsAreOfferedOnlyWithAReader) {
     TRecordedDialogs dialogs;
     TForm1 window(&dialogs);
     QAction* open = window.findChild<QAction*>("mniOpenSnapshot");
-    ASSERT_NE(open, nullptr);
+    QAction* compare = window.findChild<QAction*>("mniCompareSnapshot");
+    ASSERT_TRUE(open && compare);
     EXPECT_FALSE(open->isVisible());
+    EXPECT_FALSE(compare->isVisible());
     window.SetSnapshotOpener(ReadSnapshot);
+    window.SetSnapshotComparer(CompareSnapshot);
     EXPECT_TRUE(open->isVisible());
+    EXPECT_TRUE(compare->isVisible());
 }
 
 }  // namespace
