@@ -688,7 +688,11 @@ void TForm1::ComparisonDone(TFillJob& job) {
     for (const std::string& line : job.comparison.unread) unread << Escaped(line);
     FSourceNotes->setText(unread.join(QStringLiteral("; ")));
     FSourceNotes->setToolTip(unread.join(QLatin1Char('\n')));
-    if (FComparisonModel->columnCount() > 0) FComparisonView->resizeColumnToContents(0);
+    // Instance paths run long: each column fits its cells, up to a bound.
+    for (int column = 0; column + 1 < FComparisonModel->columnCount(); ++column) {
+        FComparisonView->resizeColumnToContents(column);
+        FComparisonView->setColumnWidth(column, std::min(FComparisonView->columnWidth(column), 360));
+    }
     EndWork();
     if (job.error) RunCommand([&] { std::rethrow_exception(job.error); });
 }
