@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -11,13 +12,16 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli/LiveMachine.h"
 #include "app/cli/PageCommands.h"
 #include "app/cli/QueryArguments.h"
+#include "app/cli/SnapshotCommands.h"
 #include "cimv2/core/SafeText.h"
+#include "cimv2/core/WbemError.h"
 #include "remote/HostText.h"
 #include "ui/Theme.h"
 #include "ui/frmMain.h"
@@ -28,11 +32,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sysquill [Qt options] [-H|--host H] [-r|--root DIR] [--page NAME]\n"
+    "       sysquill [Qt options] --snapshot FILE [--page NAME]\n"
     "       sysquill --screenshots DIR [INDEX...]\n"
     "       sysquill --version | --help\n"
     "--host opens the window on another computer (over ssh), --root on a captured\n"
-    "tree read in place of this computer, --page on a page (its caption, menu\n"
-    "command or list name, as sysquill-query --pages lists them).\n"
+    "tree read in place of this computer, --snapshot on a snapshot file (written by\n"
+    "sysquill-query --capture) read in its place, --page on a page (its caption,\n"
+    "menu command or list name, as sysquill-query --pages lists them).\n"
     "Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it prints\n"
     "that page, or a hardware page, as sysquill-query --page does.\n";
 
@@ -44,6 +50,7 @@ struct Arguments {
     QStringList screenshots;  // the folder, then page indexes
     std::string host = ".";
     std::string root;
+    std::string snapshot;
     const ui::PageInfo* page = nullptr;
 };
 
@@ -54,16 +61,22 @@ Arguments Problem(std::string text) {
     return result;
 }
 
-// --host, --root and --page as the query tool reads them; anything else it
-// takes is no option of the window's.
+// --host, --root, --snapshot and --page as the query tool reads them;
+// anything else it takes is no option of the window's.
 Arguments ParseWindowOptions(const QStringList& args) {
     std::vector<std::string> words;
     for (const QString& a : args.mid(1)) words.push_back(a.toStdString());
     cli::QueryOptions options;
     if (std::string problem = cli::ReadQueryOptions(words, options); !problem.empty()) return Problem(problem);
     if (!options.queries.empty()) return Problem("unknown argument " + options.queries.front());
-    if (options.formatGiven || !options.csvFile.empty() || options.listPages || options.listClasses)
-        return Problem("the window takes --host, --root and --page; the others are sysquill-query's");
+    const cli::QueryOptions unset;
+    if (options.formatGiven || !options.csvFile.empty() || options.listPages || options.listClasses ||
+        !options.captureFile.empty() || options.compare || options.anonymize || options.allProperties ||
+        options.explain || !options.hostsFile.empty() || options.parallel != unset.parallel)
+        return Problem("the window takes --host, --root, --snapshot and --page; the others are sysquill-query's");
+    if (options.hosts.size() > 1) return Problem("the window opens on one host; --host is given once");
+    if (!options.snapshotFile.empty() && (!options.root.empty() || options.host != "."))
+        return Problem("--snapshot FILE is the machine: it goes without --host and --root");
     Arguments result;
     if (!wmi::IsLocalServer(options.host)) {
         try {
@@ -74,6 +87,7 @@ Arguments ParseWindowOptions(const QStringList& args) {
     }
     result.host = options.host;
     result.root = options.root;
+    result.snapshot = options.snapshotFile;
     if (!options.page.empty()) {
         result.page = ui::FindPage(options.page);
         if (!result.page || !result.page->fill)
@@ -115,6 +129,30 @@ std::string UseTree(const std::string& dir) {
     return {};
 }
 
+// What File > Open Snapshot and --snapshot read a file with.
+TSnapshotMachine ReadSnapshot(const QString& file) {
+    cli::SnapshotMachine machine = cli::OpenSnapshotMachine(QFile::encodeName(file).toStdString());
+    return {machine.backend, machine.host, machine.moment, file};
+}
+
+// What File > Compare with Snapshot runs.
+TComparison CompareSnapshot(const QString& file, const std::string& host) {
+    cli::Comparison comparison = cli::CompareWithSnapshot(QFile::encodeName(file).toStdString(), host);
+    return {std::move(comparison.rows), std::move(comparison.unread)};
+}
+
+// The snapshot of --snapshot, or nothing with the reason on standard error.
+std::optional<TSnapshotMachine> CommandLineSnapshot(const std::string& file) {
+    try {
+        return ReadSnapshot(QString::fromStdString(file));
+    } catch (const cimv2::WbemError& e) {
+        std::cerr << "sysquill: " << cimv2::EscapeControls(cimv2::FormatWbemError(e.Message(), e.Code())) << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "sysquill: " << cimv2::EscapeControls(e.what()) << '\n';
+    }
+    return std::nullopt;
+}
+
 bool HaveDisplay() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -142,6 +180,7 @@ public:
     std::optional<QString> PromptSaveFile(const QString&, const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
+    std::optional<QString> PromptOpenFile(const QString&, const QString&) override { return std::nullopt; }
     void ShowAbout(const QString&, const QString& text) override { std::cerr << text.toStdString() << '\n'; }
     bool OpenDocument(const QString&) override { return false; }
 };
@@ -206,6 +245,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        if (!arguments.snapshot.empty()) {
+            std::optional<TSnapshotMachine> snapshot = CommandLineSnapshot(arguments.snapshot);
+            if (!snapshot) return 1;
+            wmi::SetLocalBackend(snapshot->backend);
+        }
         std::setlocale(LC_ALL, "");
         const std::string page = arguments.page ? arguments.page->caption : PageToPrint();
         std::cout << "sysquill: no display (DISPLAY and WAYLAND_DISPLAY are unset); printing the \"" << page
@@ -238,9 +282,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A file that cannot be read ends the run before a window shows.
+    std::optional<TSnapshotMachine> snapshot;
+    if (!arguments.snapshot.empty()) {
+        snapshot = CommandLineSnapshot(arguments.snapshot);
+        if (!snapshot) return 1;
+    }
 
     TForm1 window;
+    window.SetSnapshotOpener(ReadSnapshot);
+    window.SetSnapshotComparer(CompareSnapshot);
     if (!arguments.root.empty()) window.SetCapturedTree(QString::fromStdString(arguments.root));
+    if (snapshot) window.UseSnapshot(std::move(*snapshot));
     if (window.RestoreSettings())
         window.show();
     else

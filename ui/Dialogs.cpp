@@ -25,6 +25,15 @@ std::optional<QString> TQtDialogs::PromptSaveFile(const QString& title, const QS
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> TQtDialogs::PromptOpenFile(const QString& title, const QString& filter) {
+    QFileDialog dialog(FParent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 void TQtDialogs::ShowAbout(const QString& title, const QString& text) { QMessageBox::about(FParent, title, text); }
 
 bool TQtDialogs::OpenDocument(const QString& address) { return QDesktopServices::openUrl(QUrl(address)); }

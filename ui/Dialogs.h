@@ -1,5 +1,5 @@
 #pragma once
-// The window's message boxes and save dialog behind one seam, so tests
+// The window's message boxes and file dialogs behind one seam, so tests
 // answer them instead of a person.
 #include <QString>
 #include <optional>
@@ -16,6 +16,8 @@ public:
     // The save dialog; nullopt when cancelled. initialName is offered first.
     virtual std::optional<QString> PromptSaveFile(const QString& title, const QString& filter,
                                                   const QString& defaultSuffix, const QString& initialName) = 0;
+    // The open dialog for a file that is there; nullopt when cancelled.
+    virtual std::optional<QString> PromptOpenFile(const QString& title, const QString& filter) = 0;
     // The About box.
     virtual void ShowAbout(const QString& title, const QString& text) = 0;
     // Opens a document (the manual page's man: address) in the desktop's
@@ -31,6 +33,7 @@ public:
     void ShowError(const QString& text) override;
     std::optional<QString> PromptSaveFile(const QString& title, const QString& filter, const QString& defaultSuffix,
                                           const QString& initialName) override;
+    std::optional<QString> PromptOpenFile(const QString& title, const QString& filter) override;
     void ShowAbout(const QString& title, const QString& text) override;
     bool OpenDocument(const QString& address) override;
 

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -53,6 +55,11 @@ struct TFillJob {
     std::exception_ptr error;
     std::mutex notesLock;
     std::vector<cimv2::SourceNote> notes;
+    // Set for the comparison page: what it runs, the snapshot it compares
+    // with, and what it found.
+    TSnapshotComparer compare;
+    QString file;
+    TComparison comparison;
 
     void Cancel() {
         progress.stop = true;
@@ -116,6 +123,9 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
+// Text from a file or another machine, fit for one line of the window.
+QString Escaped(const std::string& text) { return QString::fromStdString(cimv2::EscapeControls(text)); }
+
 // The fill this thread reads for; null on the UI thread.
 thread_local TFillJob* tJob = nullptr;
 
@@ -134,7 +144,10 @@ void ReadFill(TFillJob& job) {
     wmi::CancelScope scope(job.cancel);
     job.list.WatchProgress(&job.progress);
     try {
-        job.message = ui::RunPageFill(job.page, job.list, job.host);
+        if (job.compare)
+            job.comparison = job.compare(job.file, job.host);
+        else
+            job.message = ui::RunPageFill(job.page, job.list, job.host);
     } catch (...) {
         job.error = std::current_exception();
     }
@@ -235,6 +248,8 @@ TForm1::~TForm1() {
     // The worker's thread reads lists of this window: it ends first.
     CancelWork();
     FWorker.waitForDone();
+    // A snapshot is "." while the window that opened it lives.
+    if (ReadsSnapshot()) wmi::SetLocalBackend(nullptr);
     wmi::SetSourceNoteHandler(std::move(FPreviousSourceNotes));
     wmi::SetNoticeHandler(std::move(FPreviousNotice));
     // The lists go with this object's members, before QWidget's destructor
@@ -309,6 +324,7 @@ void TForm1::BuildToolbar() {
 
 void TForm1::BuildMenu() {
     QString taken;
+    BuildFileMenu(taken);
     for (const ui::MenuInfo& item : ui::MainMenu()) {
         if (item.pages.empty()) {
             QAction* home = menuBar()->addAction(WithMnemonic(Text(item.title), taken));
@@ -340,6 +356,28 @@ void TForm1::BuildMenu() {
     UpdateMenus();
 }
 
+void TForm1::BuildFileMenu(QString& taken) {
+    QMenu* file = menuBar()->addMenu(WithMnemonic(QStringLiteral("File"), taken));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    FOpenSnapshotAction = file->addAction(QStringLiteral("Open Snapshot..."));
+    FOpenSnapshotAction->setObjectName(QStringLiteral("mniOpenSnapshot"));
+    FOpenSnapshotAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FOpenSnapshotAction->setVisible(false);  // until the program says how to read one
+    connect(FOpenSnapshotAction, &QAction::triggered, this, [this] { RunCommand([this] { OpenSnapshotClick(); }); });
+    FCompareAction = file->addAction(QStringLiteral("Compare with Snapshot..."));
+    FCompareAction->setObjectName(QStringLiteral("mniCompareSnapshot"));
+    FCompareAction->setVisible(false);
+    connect(FCompareAction, &QAction::triggered, this, [this] { RunCommand([this] { CompareWithSnapshotClick(); }); });
+    FThisComputerAction = file->addAction(QStringLiteral("Back to This Computer"));
+    FThisComputerAction->setObjectName(QStringLiteral("mniThisComputer"));
+    connect(FThisComputerAction, &QAction::triggered, this, [this] { RunCommand([this] { UseThisComputer(); }); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Exit"));
+    quit->setObjectName(QStringLiteral("actQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] { RunCommand([this] { btn2Click(); }); });
+}
+
 void TForm1::BuildShortcuts() {
     struct Shortcut {
         const char* name;
@@ -361,7 +399,6 @@ void TForm1::BuildShortcuts() {
              edt2->selectAll();
          }},
         {"actStop", QKeySequence(Qt::Key_Escape), [this] { CancelWork(); }},
-        {"actQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btn2Click(); }},
     };
     for (const Shortcut& shortcut : shortcuts) {
         auto* action = new QAction(this);
@@ -480,7 +517,27 @@ void TForm1::BuildPages() {
         FViews[n] = view;
         pgc1->addTab(view, Text(page.caption));
     }
-    setCentralWidget(pgc1);
+    FStack = new QStackedWidget(this);
+    FStack->addWidget(pgc1);
+    FStack->addWidget(BuildComparisonPage());
+    setCentralWidget(FStack);
+}
+
+QWidget* TForm1::BuildComparisonPage() {
+    FComparisonView = new QTreeView;
+    FComparisonView->setObjectName(QStringLiteral("lvComparison"));
+    FComparisonModel = new TComparisonModel(FComparisonView);
+    FComparisonView->setModel(FComparisonModel);
+    FComparisonView->setItemDelegate(new TGridDelegate(FComparisonView));
+    FComparisonView->setRootIsDecorated(false);
+    FComparisonView->setItemsExpandable(false);
+    FComparisonView->setUniformRowHeights(true);
+    FComparisonView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FComparisonView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FComparisonView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FComparisonView->setAllColumnsShowFocus(true);
+    FComparisonView->header()->setStretchLastSection(true);
+    return FComparisonView;
 }
 
 void TForm1::FormCreate() {
@@ -503,7 +560,9 @@ void TForm1::FormCreate() {
     if (!problem.empty()) FDialogs->ShowError(QString::fromStdString(problem));
 }
 
-bool TForm1::HomeIsActive() const { return pgc1->currentIndex() == ui::kHomePage; }
+bool TForm1::HomeIsActive() const { return !ComparisonIsActive() && pgc1->currentIndex() == ui::kHomePage; }
+
+bool TForm1::ComparisonIsActive() const { return FStack->currentWidget() == FComparisonView; }
 
 ui::PageList* TForm1::CurrentList() {
     return FCurrentPage > 0 ? FLists[static_cast<size_t>(FCurrentPage)].get() : nullptr;
@@ -520,6 +579,7 @@ void TForm1::RunCommand(const std::function<void()>& command) {
 }
 
 void TForm1::ShowPage(int index) {
+    FStack->setCurrentWidget(pgc1);
     pgc1->setTabVisible(pgc1->currentIndex(), false);
     pgc1->setTabVisible(index, true);
     pgc1->setCurrentIndex(index);
@@ -543,19 +603,43 @@ void TForm1::ShowDescription(int index) {
 // (or its ssh is stopped) before the worker reads the new one.
 void TForm1::pgc1Change() {
     const int index = pgc1->currentIndex();
+    if (ComparisonIsActive()) {
+        StartComparison();
+        return;
+    }
     if (index <= ui::kHomePage || index >= ui::kPageCount) return;
     StartFill(index, false);
 }
 
 void TForm1::StartFill(int index, bool describe) {
     const size_t n = static_cast<size_t>(index);
-    if (FRunning) FRunning->Cancel();
     auto job = std::make_shared<TFillJob>();
     job->index = index;
     job->page = FPages[n];
     job->host = FCurrentHost;
     job->describe = describe;
     job->list.SetHeaderLabel(FLists[n]->HeaderLabel());
+    StartJob(job);
+}
+
+// Also after a change of machine: the comparison is with the machine now read.
+void TForm1::StartComparison() {
+    FDescription->setText(QStringLiteral("What differs between the snapshot in %1 (OldValue) and %2 now (NewValue): "
+                                         "instances added and removed, properties changed; properties that change "
+                                         "by themselves are left out")
+                              .arg(Escaped(QFileInfo(FComparisonFile).fileName().toStdString()), MachineName()));
+    FDescription->setToolTip(FDescription->text());
+    auto job = std::make_shared<TFillJob>();
+    job->index = -1;  // no page of the catalogue
+    job->page.caption = "Comparison";
+    job->host = FCurrentHost;
+    job->compare = FCompare;
+    job->file = FComparisonFile;
+    StartJob(job);
+}
+
+void TForm1::StartJob(const std::shared_ptr<TFillJob>& job) {
+    if (FRunning) FRunning->Cancel();
     FRunning = job;
     if (!FCursorShown) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -575,6 +659,11 @@ void TForm1::FillDone(const std::shared_ptr<TFillJob>& job) {
     // A fill given up or replaced: nobody waits for its rows.
     if (job != FRunning) return;
     FRunning = nullptr;
+    if (job->compare) {
+        ComparisonDone(*job);
+        if (!FRunning) emit Idle();
+        return;
+    }
     const size_t n = static_cast<size_t>(job->index);
     {
         TPageListModel::FillScope scope(*FModels[n]);
@@ -606,6 +695,24 @@ void TForm1::FillDone(const std::shared_ptr<TFillJob>& job) {
     if (!FRunning) emit Idle();
 }
 
+void TForm1::ComparisonDone(TFillJob& job) {
+    FComparisonModel->SetRows(std::move(job.comparison.rows));
+    // What the rows cannot say: the classes left out, and why.
+    FFillNotes.clear();
+    FEmptyPage.clear();
+    QStringList unread;
+    for (const std::string& line : job.comparison.unread) unread << Escaped(line);
+    FSourceNotes->setText(unread.join(QStringLiteral("; ")));
+    FSourceNotes->setToolTip(unread.join(QLatin1Char('\n')));
+    // Instance paths run long: each column fits its cells, up to a bound.
+    for (int column = 0; column + 1 < FComparisonModel->columnCount(); ++column) {
+        FComparisonView->resizeColumnToContents(column);
+        FComparisonView->setColumnWidth(column, std::min(FComparisonView->columnWidth(column), 360));
+    }
+    EndWork();
+    if (job.error) RunCommand([&] { std::rethrow_exception(job.error); });
+}
+
 bool TForm1::Busy() const { return FRunning != nullptr; }
 
 void TForm1::CancelWork() {
@@ -629,23 +736,116 @@ void TForm1::EndWork() {
 
 void TForm1::ShowProgress() {
     if (!FRunning) return;
-    const QString host = FRunning->host == "." || FRunning->host.empty()
-                             ? QStringLiteral("this computer")
-                             : QString::fromStdString(cimv2::EscapeControls(FRunning->host));
+    const QString host = MachineName();
+    if (FRunning->compare) {
+        FProgress->setText(QStringLiteral("Comparing %1 with %2").arg(host, Escaped(FRunning->file.toStdString())));
+        return;
+    }
     FProgress->setText(QStringLiteral("Reading %1 from %2: %3 rows so far")
                            .arg(Text(FRunning->page.caption), host)
                            .arg(FRunning->progress.rows.load()));
 }
 
+// The machine the next fill reads, as a line of text says it.
+QString TForm1::MachineName() const {
+    if (!wmi::IsLocalServer(FCurrentHost)) return Escaped(FCurrentHost);
+    if (ReadsSnapshot()) return QStringLiteral("the snapshot of %1").arg(Escaped(FSnapshot.host));
+    return QStringLiteral("this computer");
+}
+
 void TForm1::ShowMachine() {
-    QString text;
-    if (!wmi::IsLocalServer(FCurrentHost))
-        text = QStringLiteral("Host: %1").arg(QString::fromStdString(cimv2::EscapeControls(FCurrentHost)));
-    else if (!FCapturedTree.isEmpty())
+    QString text, hint;
+    if (!wmi::IsLocalServer(FCurrentHost)) {
+        text = QStringLiteral("Host: %1").arg(Escaped(FCurrentHost));
+    } else if (ReadsSnapshot()) {
+        text = QStringLiteral("Snapshot of %1 at %2 (%3)")
+                   .arg(Escaped(FSnapshot.host), Escaped(FSnapshot.moment),
+                        Escaped(QFileInfo(FSnapshot.file).fileName().toStdString()));
+        hint = Escaped(FSnapshot.file.toStdString());
+    } else if (!FCapturedTree.isEmpty()) {
         text = QStringLiteral("Captured tree: %1").arg(FCapturedTree);
-    else
+    } else {
         text = QStringLiteral("This computer: %1").arg(QString::fromStdString(ui::GetLocalIP()));
+    }
     FMachine->setText(text);
+    FMachine->setToolTip(hint);
+    FThisComputerAction->setEnabled(ReadsSnapshot() || !wmi::IsLocalServer(FCurrentHost));
+}
+
+void TForm1::ForgetRows() {
+    CancelWork();
+    auto former = std::make_shared<std::vector<std::vector<ui::PageRow>>>();
+    for (size_t n = 1; n < FLists.size(); ++n) {
+        TPageListModel::FillScope scope(*FModels[n]);
+        former->push_back(FLists[n]->TakeRows());
+    }
+    // Freed by the worker, as a fill's former rows are.
+    FWorker.start([former] { former->clear(); });
+    FComparisonModel->Clear();
+    FFound = {};
+    FFillNotes.clear();
+    FEmptyPage.clear();
+    ShowSourceNotes();
+}
+
+void TForm1::SetSnapshotOpener(TSnapshotOpener open) {
+    FOpenSnapshot = std::move(open);
+    FOpenSnapshotAction->setVisible(static_cast<bool>(FOpenSnapshot));
+}
+
+void TForm1::OpenSnapshotClick() {
+    std::optional<QString> file = FDialogs->PromptOpenFile(
+        QStringLiteral("Open Snapshot"), QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
+    if (!file || file->isEmpty()) return;
+    OpenSnapshot(*file);
+}
+
+void TForm1::OpenSnapshot(const QString& file) {
+    if (!FOpenSnapshot) throw std::logic_error("This window cannot read snapshots");
+    // Read before anything changes: a file that is no snapshot leaves the
+    // window on the machine it was on.
+    UseSnapshot(FOpenSnapshot(file));
+}
+
+void TForm1::SetSnapshotComparer(TSnapshotComparer compare) {
+    FCompare = std::move(compare);
+    FCompareAction->setVisible(static_cast<bool>(FCompare));
+}
+
+void TForm1::CompareWithSnapshotClick() {
+    std::optional<QString> file = FDialogs->PromptOpenFile(
+        QStringLiteral("Compare with Snapshot"), QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
+    if (!file || file->isEmpty()) return;
+    CompareWithSnapshot(*file);
+}
+
+void TForm1::CompareWithSnapshot(const QString& file) {
+    if (!FCompare) throw std::logic_error("This window cannot compare snapshots");
+    FComparisonFile = file;
+    FComparisonModel->Clear();
+    FStack->setCurrentWidget(FComparisonView);
+    StartComparison();
+}
+
+void TForm1::UseSnapshot(TSnapshotMachine machine) {
+    ForgetRows();
+    wmi::SetLocalBackend(machine.backend);
+    FSnapshot = std::move(machine);
+    ReadLocalComputer();
+}
+
+void TForm1::UseThisComputer() {
+    if (ReadsSnapshot() || !wmi::IsLocalServer(FCurrentHost)) ForgetRows();
+    if (ReadsSnapshot()) wmi::SetLocalBackend(nullptr);
+    FSnapshot = {};
+    ReadLocalComputer();
+}
+
+void TForm1::ReadLocalComputer() {
+    FCurrentHost = ".";
+    edt2->setText(QStringLiteral("."));
+    ShowMachine();
+    if (!HomeIsActive()) pgc1Change();
 }
 
 void TForm1::SetCapturedTree(const QString& dir) {
@@ -654,21 +854,8 @@ void TForm1::SetCapturedTree(const QString& dir) {
 }
 
 void TForm1::SetHost(const std::string& host) {
-    if (host != FCurrentHost) {
-        // The rows on screen belong to the former host: none may stay under the new name.
-        CancelWork();
-        auto former = std::make_shared<std::vector<std::vector<ui::PageRow>>>();
-        for (size_t n = 1; n < FLists.size(); ++n) {
-            TPageListModel::FillScope scope(*FModels[n]);
-            former->push_back(FLists[n]->TakeRows());
-        }
-        // Freed by the worker, as a fill's former rows are.
-        FWorker.start([former] { former->clear(); });
-        FFound = {};
-        FFillNotes.clear();
-        FEmptyPage.clear();
-        ShowSourceNotes();
-    }
+    // The rows on screen belong to the former host: none may stay under the new name.
+    if (host != FCurrentHost) ForgetRows();
     FCurrentHost = host;
     edt2->setText(QString::fromStdString(host));
     RememberHost(edt2->text());
@@ -729,7 +916,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Copy(CopyWhat what) {
     const int index = pgc1->currentIndex();
-    if (index <= ui::kHomePage) return;
+    if (index <= ui::kHomePage || ComparisonIsActive()) return;
     const ui::PageList& list = *FLists[static_cast<size_t>(index)];
     QTreeView* view = FViews[static_cast<size_t>(index)];
     QStringList lines;
@@ -810,6 +997,20 @@ void TForm1::btn4Click() {
         FDialogs->ShowMessage(kHomeMessage);
         return;
     }
+    if (ComparisonIsActive()) {
+        const QModelIndex current = FComparisonView->currentIndex();
+        const std::optional<int> row = FComparisonModel->Find(edt1->text(), current.isValid() ? current.row() : -1);
+        if (!row) {
+            FDialogs->ShowMessage(kNoHits);
+            return;
+        }
+        const QModelIndex cell = FComparisonModel->index(*row, 0);
+        FComparisonView->selectionModel()->setCurrentIndex(
+            cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        FComparisonView->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+        FComparisonView->setFocus();
+        return;
+    }
     ui::PageList* list = CurrentList();
     std::optional<size_t> hit;
     if (list) hit = ui::FindItem(*list, edt1->text().toStdString(), FFound);
@@ -835,6 +1036,10 @@ void TForm1::btn3Click() {
         QStringLiteral("Save Results"), QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"), FSaveName);
     if (!file || file->isEmpty()) return;
     FSaveName = *file;
+    if (ComparisonIsActive()) {
+        ui::ReplaceFileContents(file->toStdString(), FComparisonModel->Csv());
+        return;
+    }
     // The active page's list, whatever the current list is.
     ui::SaveListToCSV(*FLists[static_cast<size_t>(pgc1->currentIndex())], file->toStdString());
 }
@@ -845,7 +1050,8 @@ QString TForm1::AboutText() {
                "A system information viewer that answers in the vocabulary of WMI's root\\CIMV2 classes.\n\n"
                "Where the data comes from: this computer's own files and services (/proc, /sys, SMBIOS "
                "tables, systemd over D-Bus, CUPS, the package databases), a captured tree given with --root, "
-               "or another computer over ssh, where sysquill-agent reads them.\n\n"
+               "a snapshot file (--snapshot or File > Open Snapshot), or another computer over ssh, where "
+               "sysquill-agent reads them.\n\n"
                "Licence: %2")
         .arg(QStringLiteral(SYSQUILL_VERSION), QString::fromUtf8(kLicenceText));
 }

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/ComparisonModel.h"
 #include "ui/Dialogs.h"
 #include "ui/ListModel.h"
+#include "ui/SnapshotMachine.h"
 #include "ui/pages/PageCatalogue.h"
 #include "ui/pages/PageList.h"
 #include "wmi/Notice.h"
@@ -22,6 +24,7 @@ class QStringListModel;
 class QTimer;
 class QLineEdit;
 class QMenu;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
@@ -60,6 +63,37 @@ public:
     void SetHost(const std::string& host);
     // The local computer is a captured tree read in place of this one.
     void SetCapturedTree(const QString& dir);
+
+    // What File > Open Snapshot reads a file with; without one the command
+    // is not offered.
+    void SetSnapshotOpener(TSnapshotOpener open);
+    // File > Open Snapshot: asks for a file, then reads it as OpenSnapshot does.
+    void OpenSnapshotClick();
+    // Reads file in place of this computer. Throws, the window left on the
+    // machine it was on, when the file cannot be read.
+    void OpenSnapshot(const QString& file);
+    // From now on "." is machine: the former machine's rows go at once and
+    // the page shown is read anew.
+    void UseSnapshot(TSnapshotMachine machine);
+    // File > Back to This Computer: this computer (or the tree it was
+    // started on) again, after a snapshot or another host.
+    void UseThisComputer();
+    // Whether "." reads a snapshot.
+    bool ReadsSnapshot() const { return FSnapshot.backend != nullptr; }
+
+    // What File > Compare with Snapshot compares with; without one the
+    // command is not offered.
+    void SetSnapshotComparer(TSnapshotComparer compare);
+    // File > Compare with Snapshot: asks for a file, then compares as
+    // CompareWithSnapshot does.
+    void CompareWithSnapshotClick();
+    // Shows the comparison page in place of the pages and fills it, on the
+    // worker, with what differs between the snapshot in file and the current
+    // host now. A page command shows the pages again.
+    void CompareWithSnapshot(const QString& file);
+    bool ComparisonIsActive() const;
+    TComparisonModel* ComparisonModel() { return FComparisonModel; }
+    QTreeView* ComparisonView() { return FComparisonView; }
 
     // What the copy commands take.
     enum class CopyWhat { Value, Rows, PageText, PageCsv };
@@ -129,6 +163,12 @@ private:
     void EndWork();
     void ShowProgress();
     void ShowMachine();
+    // Empties every page and drops the running fill: the rows belong to a
+    // machine the window no longer reads.
+    void ForgetRows();
+    // "." from now on, the page shown read anew.
+    void ReadLocalComputer();
+    void BuildFileMenu(QString& taken);
     void RememberHost(const QString& host);
     // Shows a notice raised by a fill on whichever thread it ran.
     void ShowNotice(wmi::NoticeKind kind, const QString& text);
@@ -137,6 +177,11 @@ private:
     void BuildPages();
     QWidget* BuildHomePage();
     bool HomeIsActive() const;
+    void StartJob(const std::shared_ptr<TFillJob>& job);
+    void StartComparison();
+    void ComparisonDone(TFillJob& job);
+    QWidget* BuildComparisonPage();
+    QString MachineName() const;
     void UpdateMenus();
     void ShowSourceNotes();
 
@@ -150,6 +195,8 @@ private:
     std::string FEmptyPage;
 
     QTabWidget* pgc1 = nullptr;
+    // The pages, or the comparison page in their place.
+    QStackedWidget* FStack = nullptr;
     QLineEdit* edt1 = nullptr;  // search box
     QLineEdit* edt2 = nullptr;  // host box
     QToolButton* btn1 = nullptr;
@@ -180,6 +227,16 @@ private:
     ui::RowRef FFound;
     QString FSaveName = QStringLiteral("sysquill");
     QString FCapturedTree;
+    TSnapshotOpener FOpenSnapshot;
+    // Empty while "." is this computer (or its captured tree).
+    TSnapshotMachine FSnapshot;
+    QAction* FOpenSnapshotAction = nullptr;
+    QAction* FCompareAction = nullptr;
+    TSnapshotComparer FCompare;
+    QString FComparisonFile;
+    TComparisonModel* FComparisonModel = nullptr;
+    QTreeView* FComparisonView = nullptr;
+    QAction* FThisComputerAction = nullptr;
 
     // The fill whose rows the window waits for; null when idle. One worker
     // thread reads in turn, so a replaced fill ends before the next begins.

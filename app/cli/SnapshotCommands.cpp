@@ -8,6 +8,7 @@
 #include "snapshot/Anonymizer.h"
 #include "snapshot/Compare.h"
 #include "snapshot/SnapshotFile.h"
+#include "wmi/CancelToken.h"
 #include "wmi/WbemScripting.h"
 
 namespace cli {
@@ -21,6 +22,7 @@ class SnapshotBackend : public wmi::WbemBackend {
 public:
     explicit SnapshotBackend(const std::string& file) : FSource(std::make_shared<snapshot::SnapshotFile>(file)) {}
     cimv2::QueryResult ExecQuery(const std::string& wql) override { return FSource.ExecQuery(wql); }
+    const snapshot::SnapshotHeader& Header() const { return FSource.Header(); }
     cimv2::ParamList ExecMethod(const std::string& className, const cimv2::Instance&, const std::string& method,
                                 const cimv2::ParamList&) override {
         throw WbemError(wbem::InvalidOperation, "A snapshot cannot run methods: " + className + "." + method +
@@ -46,21 +48,71 @@ std::string HostName(const std::vector<snapshot::ClassCapture>& classes, const s
     return host;
 }
 
-std::function<cimv2::QueryResult(const std::string&)> OpenSide(const std::string& side) {
-    if (IsFile(side)) {
-        auto source = std::make_shared<snapshot::SnapshotSource>(std::make_shared<snapshot::SnapshotFile>(side));
-        return [source](const std::string& wql) { return source->ExecQuery(wql); };
-    }
-    auto backend = wmi::OpenBackend(side);
+// --compare's columns, one row per changed property or per added or removed instance.
+const cimv2::ClassSchema& ComparisonSchema() {
+    static const cimv2::ClassSchema schema = DifferenceSchema("Sysquill_Difference");
+    return schema;
+}
+
+using Side = std::function<cimv2::QueryResult(const std::string&)>;
+
+Side SnapshotSide(const std::string& file) {
+    auto source = std::make_shared<snapshot::SnapshotSource>(std::make_shared<snapshot::SnapshotFile>(file));
+    return [source](const std::string& wql) { return source->ExecQuery(wql); };
+}
+
+Side HostSide(const std::string& host) {
+    auto backend = wmi::OpenBackend(host);
     return [backend](const std::string& wql) {
         return wmi::WithAutomationErrors([&] { return backend->ExecQuery(wql); });
     };
+}
+
+Side OpenSide(const std::string& side) { return IsFile(side) ? SnapshotSide(side) : HostSide(side); }
+
+// A class one side could not read is named in unread; the others are
+// still compared.
+Comparison CompareSides(const Side& before, const Side& after, const std::vector<const cimv2::ClassSchema*>& classes,
+                        bool allProperties) {
+    std::vector<snapshot::InstanceDifference> differences;
+    Comparison comparison;
+    for (const cimv2::ClassSchema* schema : classes) {
+        if (const wmi::CancelToken* cancel = wmi::CurrentCancelToken(); cancel && cancel->Cancelled()) break;
+        const std::string wql = "SELECT * FROM " + schema->Name();
+        try {
+            auto a = before(wql);
+            auto b = after(wql);
+            auto found = snapshot::CompareInstances(*schema, a.instances, b.instances, allProperties);
+            for (auto& d : found) differences.push_back(std::move(d));
+        } catch (const WbemError& e) {
+            comparison.unread.push_back(schema->Name() +
+                                        " not compared: " + cimv2::FormatWbemError(e.Message(), e.Code()));
+        } catch (const wmi::EOleException& e) {
+            comparison.unread.push_back(schema->Name() +
+                                        " not compared: " + cimv2::FormatWbemError(e.what(), e.ErrorCode()));
+        }
+    }
+    std::vector<cimv2::Instance> rows;
+    AppendDifferenceRows(cimv2::Instance(ComparisonSchema()), differences, rows);
+    comparison.rows = RowsResult(ComparisonSchema(), std::move(rows));
+    return comparison;
+}
+
+std::vector<const cimv2::ClassSchema*> EveryClass() {
+    std::vector<const cimv2::ClassSchema*> classes;
+    for (const auto& entry : cimv2::AllClasses()) classes.push_back(&entry.schema());
+    return classes;
 }
 
 }  // namespace
 
 std::shared_ptr<wmi::WbemBackend> OpenSnapshotBackend(const std::string& file) {
     return std::make_shared<SnapshotBackend>(file);
+}
+
+SnapshotMachine OpenSnapshotMachine(const std::string& file) {
+    auto backend = std::make_shared<SnapshotBackend>(file);
+    return {backend, backend->Header().host, backend->Header().moment};
 }
 
 int CaptureCommand(const std::string& file, const std::string& host, bool anonymize, Output& out, Output& err) {
@@ -97,36 +149,18 @@ int CompareCommand(const std::vector<std::string>& sides, bool allProperties, Fo
             classes.push_back(&entry->schema());
         }
     } else {
-        for (const auto& entry : cimv2::AllClasses()) classes.push_back(&entry.schema());
+        classes = EveryClass();
     }
-    std::vector<snapshot::InstanceDifference> differences;
-    // A class one side could not read is said and makes the status non-zero;
-    // the others are still compared.
-    int status = 0;
-    for (const cimv2::ClassSchema* schema : classes) {
-        const std::string wql = "SELECT * FROM " + schema->Name();
-        try {
-            auto a = before(wql);
-            auto b = after(wql);
-            auto found = snapshot::CompareInstances(*schema, a.instances, b.instances, allProperties);
-            for (auto& d : found) differences.push_back(std::move(d));
-        } catch (const WbemError& e) {
-            err << "sysquill-query: " << schema->Name()
-                << " not compared: " << cimv2::FormatWbemError(e.Message(), e.Code()) << '\n';
-            status = 1;
-        } catch (const wmi::EOleException& e) {
-            err << "sysquill-query: " << schema->Name()
-                << " not compared: " << cimv2::FormatWbemError(e.what(), e.ErrorCode()) << '\n';
-            status = 1;
-        }
-    }
-    // --compare's columns, one row per changed property or per added or removed instance.
-    static const cimv2::ClassSchema schema = DifferenceSchema("Sysquill_Difference");
-    std::vector<cimv2::Instance> rows;
-    AppendDifferenceRows(cimv2::Instance(schema), differences, rows);
-    WriteResult(out, RowsResult(schema, std::move(rows)), format);
+    // A class one side could not read is said and makes the status non-zero.
+    const Comparison comparison = CompareSides(before, after, classes, allProperties);
+    for (const std::string& unread : comparison.unread) err << "sysquill-query: " << unread << '\n';
+    WriteResult(out, comparison.rows, format);
     out.Flush();
-    return status;
+    return comparison.unread.empty() ? 0 : 1;
+}
+
+Comparison CompareWithSnapshot(const std::string& file, const std::string& host) {
+    return CompareSides(SnapshotSide(file), HostSide(host), EveryClass(), false);
 }
 
 }  // namespace cli

@@ -29,7 +29,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Standard output goes to a scratch file, or to outPath where one is given.
-ProgramRun Run(const std::string& program, std::vector<std::string> args, const std::string& outPath = "") {
+ProgramRun Run(const std::string& program, std::vector<std::string> args, const std::string& outPath = "",
+               char** environment = environ) {
     TempTree scratch;
     const std::string out = outPath.empty() ? scratch.Dir() + "/out" : outPath, err = scratch.Dir() + "/err";
     posix_spawn_file_actions_t files;
@@ -44,7 +45,7 @@ ProgramRun Run(const std::string& program, std::vector<std::string> args, const 
     pid_t pid = 0;
     ProgramRun run;
     int wait = 0;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0 &&
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environment) == 0 &&
         waitpid(pid, &wait, 0) == pid && WIFEXITED(wait))
         run.status = WEXITSTATUS(wait);
     posix_spawn_file_actions_destroy(&files);
@@ -112,7 +113,65 @@ TEST(ProgramArguments, Window) {
                        {"--page"},
                        {"--root"},
                        {"--format", "csv"},
-                       {"SELECT * FROM Win32_BIOS"}});
+                       {"SELECT * FROM Win32_BIOS"},
+                       // A snapshot is the machine: no host or tree beside it.
+                       {"--snapshot"},
+                       {"--snapshot", "desk.sqlite", "--host", "far"},
+                       {"--snapshot", "desk.sqlite", "-r", "/"},
+                       // The query tool's other options are not the window's.
+                       {"--capture", "desk.sqlite"},
+                       {"--explain"},
+                       {"--hosts", "hosts.txt"},
+                       {"-H", "one", "-H", "two"}});
+}
+
+// A file that cannot be read as a snapshot ends the run before a window
+// shows: status 1, the reason on standard error.
+TEST(ProgramArguments, WindowRefusesAFileThatIsNoSnapshot) {
+    TempTree dir;
+    dir.File("/notes.txt", "not a database, just some words\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.Dir() + "/missing.sqlite", "Cannot open the snapshot \"" + dir.Dir() + "/missing.sqlite\""},
+        {dir.Dir() + "/notes.txt", "\"" + dir.Dir() + "/notes.txt\" is not a Sysquill snapshot"},
+    };
+    for (const auto& [file, said] : cases) {
+        ProgramRun run = ::Run(SYSQUILL_WINDOW, {"--snapshot", file});
+        EXPECT_EQ(run.status, 1) << file;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("sysquill: " + said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("(0x80041001)\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("usage: "), std::string::npos) << run.err;
+    }
+}
+
+// Without a display the page printed is the snapshot's, as the query tool
+// prints it from the same file.
+TEST(ProgramArguments, WindowWithoutADisplayPrintsThePageOfTheSnapshot) {
+    TempTree dir;
+    const std::string file = dir.Dir() + "/desk.sqlite";
+    ProgramRun capture =
+        ::Run(SYSQUILL_QUERY_TOOL, {"--root", SYSQUILL_FIXTURES "/physical-desktop/tree", "--capture", file});
+    ASSERT_EQ(capture.status, 0) << capture.err;
+    std::vector<std::string> kept;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            kept.push_back(entry);
+    }
+    std::vector<char*> noDisplay;
+    for (auto& entry : kept) noDisplay.push_back(entry.data());
+    noDisplay.push_back(nullptr);
+
+    ProgramRun tool = ::Run(SYSQUILL_QUERY_TOOL, {"--snapshot", file, "--page", "BIOS"});
+    ProgramRun window = ::Run(SYSQUILL_WINDOW, {"--snapshot", file, "--page", "BIOS"}, "", noDisplay.data());
+    EXPECT_EQ(tool.status, 0) << tool.err;
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_NE(tool.out.find("BIOS Caption"), std::string::npos) << tool.out;
+    EXPECT_EQ(window.out,
+              "sysquill: no display (DISPLAY and WAYLAND_DISPLAY are unset); printing the \"BIOS\" page with the "
+              "query tool's page printer instead\n" +
+                  tool.out);
 }
 
 // A tree that is not there is a mistake, not an empty machine.
