@@ -40,6 +40,7 @@ public:
     std::optional<QString> PromptSaveFile(const QString&, const QString&, const QString&, const QString&) override {
         return answer;
     }
+    std::optional<QString> PromptOpenFile(const QString&, const QString&) override { return std::nullopt; }
     void ShowAbout(const QString&, const QString&) override {}
     bool OpenDocument(const QString&) override { return false; }
     std::optional<QString> answer;
