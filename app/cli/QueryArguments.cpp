@@ -120,7 +120,6 @@ std::string CheckSnapshotOptions(const QueryOptions& options) {
         // --root and --snapshot say what "." is; a host is named as a side.
         if (pageOrQuery || options.host != ".") return "--compare A B names both sides itself";
         if (options.queries.size() < 2) return "--compare needs two snapshots or hosts";
-        if (options.format == Format::Mof) return "--compare prints as table, csv or json";
     }
     return {};
 }

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "       sysquill-query [-H|--host H] [-r|--root DIR] [-f|--format table|json] --explain \"SELECT ...\" ...\n"
     "       sysquill-query [-H|--host H] [-r|--root DIR] --capture FILE [--anonymize]\n"
     "       sysquill-query --snapshot FILE [-f ...] \"SELECT ...\" ... | --page NAME\n"
-    "       sysquill-query [-f table|csv|json] [--all-properties] --compare A B [CLASS...]\n"
+    "       sysquill-query [-f table|csv|mof|json] [--all-properties] --compare A B [CLASS...]\n"
     "       sysquill-query [-H H | --hosts FILE | -H H -H H ...] [--parallel N] [-r|--root DIR] --store DB\n"
     "       sysquill-query [-H H ... | --hosts FILE] [--since TIME] [-f FORMAT] [--all-properties] --changes DB\n"
     "       sysquill-query --pages | --classes | --version | --help\n"

@@ -403,6 +403,14 @@ TEST(Snapshot, CompareFindsExactlyThePlantedDifferences) {
     }
     EXPECT_EQ(rows, startMode == "Disabled" ? 3u : 4u);
     EXPECT_EQ(Tool({"--compare", a, a}).out, Tool({"--compare", b, b}).out);
+    // Every format prints it: as MOF, one instance of the difference class per row.
+    const ToolRun mof = Tool({"--compare", a, b, "-f", "mof"});
+    EXPECT_EQ(mof.status, 0) << mof.err;
+    size_t instances = 0;
+    for (size_t at = mof.out.find("instance of Sysquill_Difference"); at != std::string::npos;
+         at = mof.out.find("instance of Sysquill_Difference", at + 1))
+        ++instances;
+    EXPECT_EQ(instances, rows);
 }
 
 TEST(Snapshot, AnonymizingIsStableAndLeavesNoListedValue) {
@@ -481,7 +489,6 @@ TEST(Snapshot, OptionsThatDoNotGoTogetherAreRefused) {
         {{"--capture", "f", "SELECT * FROM Win32_BIOS"}, "--capture FILE takes no query"},
         {{"--compare", "a"}, "--compare needs two"},
         {{"--compare", "a", "b", "--page", "BIOS"}, "--compare A B names both sides"},
-        {{"--compare", "a", "b", "-f", "mof"}, "--compare prints as"},
         {{"--hosts", "f", "--capture", "c"}, "go with one host"},
         {{"-H", "a", "-H", "b", "--snapshot", "f", "SELECT * FROM Win32_BIOS"}, "go with one host"},
         {{"--snapshot", "f", "--explain", "SELECT * FROM Win32_BIOS"}, "--explain reads a machine"},
