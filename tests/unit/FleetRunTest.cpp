@@ -22,6 +22,7 @@
 #include "cimv2/core/Schema.h"
 #include "remote/SshTransport.h"
 #include "tests/support/LocalComputer.h"
+#include "tests/support/QueryToolRun.h"
 #include "tests/support/RequiredService.h"
 #include "tests/support/StandInSsh.h"
 #include "tests/support/ThrowawaySshd.h"
@@ -35,26 +36,10 @@ namespace {
 using cimv2::CimType;
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
+using testsupport::Tool;
+using testsupport::ToolRun;
 
-ToolRun Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), "sysquill-query");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::RunQueryTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testsupport::Lines;
 
 const cimv2::ClassSchema& HostSchema() {
     static const cimv2::ClassSchema schema("Sq_Host",

@@ -17,6 +17,7 @@
 #include "remote/SshTransport.h"
 #include "snapshot/SnapshotFile.h"
 #include "tests/support/LocalComputer.h"
+#include "tests/support/QueryToolRun.h"
 #include "tests/support/StandInSsh.h"
 #include "tests/unit/TempTree.h"
 #include "wmi/WbemScripting.h"
@@ -26,26 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using cimv2::Value;
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
+using testsupport::Tool;
+using testsupport::ToolRun;
 
-ToolRun Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), "sysquill-query");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::RunQueryTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testsupport::Lines;
 
 // A copy of the workstation fixture's tree at dir, to change between runs.
 void CopyWorkstation(const fs::path& dir) {

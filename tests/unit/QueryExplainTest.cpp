@@ -5,23 +5,13 @@
 
 #include "app/cli/QueryTool.h"
 #include "tests/support/LocalComputer.h"
+#include "tests/support/QueryToolRun.h"
 #include "wmi/ExplainingBackend.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), "sysquill-query");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    const int status = cli::RunQueryTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+using testsupport::Tool;
+using testsupport::ToolRun;
 
 std::string Desktop() { return std::string(SYSQUILL_FIXTURES) + "/physical-desktop/tree"; }
 

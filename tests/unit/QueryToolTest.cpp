@@ -16,6 +16,7 @@
 #include "cimv2/sources/DeviceTree.h"
 #include "remote/SshTransport.h"
 #include "tests/support/LocalComputer.h"
+#include "tests/support/QueryToolRun.h"
 #include "tests/unit/TempTree.h"
 #include "ui/pages/PageCatalogue.h"
 #include "wmi/WbemScripting.h"
@@ -24,19 +25,8 @@ using namespace cimv2;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), "sysquill-query");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::RunQueryTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+using testsupport::Tool;
+using testsupport::ToolRun;
 
 QueryResult Sample() {
     static const ClassSchema schema("Test_Out", {

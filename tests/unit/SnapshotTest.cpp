@@ -25,6 +25,7 @@
 #include "snapshot/SnapshotFile.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LocalComputer.h"
+#include "tests/support/QueryToolRun.h"
 #include "tests/unit/TempTree.h"
 #include "ui/pages/PageCatalogue.h"
 #include "wmi/WbemScripting.h"
@@ -95,19 +96,8 @@ std::string ErrorOf(const std::function<void()>& f) {
     return "no error";
 }
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), "sysquill-query");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::RunQueryTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+using testsupport::Tool;
+using testsupport::ToolRun;
 
 }  // namespace
 
