@@ -793,11 +793,15 @@ void TForm1::SetSnapshotOpener(TSnapshotOpener open) {
     FOpenSnapshotAction->setVisible(static_cast<bool>(FOpenSnapshot));
 }
 
+std::optional<QString> TForm1::AskSnapshotFile(const QString& title) {
+    std::optional<QString> file =
+        FDialogs->PromptOpenFile(title, QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
+    if (!file || file->isEmpty()) return std::nullopt;
+    return file;
+}
+
 void TForm1::OpenSnapshotClick() {
-    std::optional<QString> file = FDialogs->PromptOpenFile(
-        QStringLiteral("Open Snapshot"), QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
-    if (!file || file->isEmpty()) return;
-    OpenSnapshot(*file);
+    if (std::optional<QString> file = AskSnapshotFile(QStringLiteral("Open Snapshot"))) OpenSnapshot(*file);
 }
 
 void TForm1::OpenSnapshot(const QString& file) {
@@ -813,10 +817,8 @@ void TForm1::SetSnapshotComparer(TSnapshotComparer compare) {
 }
 
 void TForm1::CompareWithSnapshotClick() {
-    std::optional<QString> file = FDialogs->PromptOpenFile(
-        QStringLiteral("Compare with Snapshot"), QStringLiteral("Sysquill Snapshots (*.sqlite *.db);;All Files (*)"));
-    if (!file || file->isEmpty()) return;
-    CompareWithSnapshot(*file);
+    if (std::optional<QString> file = AskSnapshotFile(QStringLiteral("Compare with Snapshot")))
+        CompareWithSnapshot(*file);
 }
 
 void TForm1::CompareWithSnapshot(const QString& file) {

@@ -154,6 +154,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A snapshot file the user picks; nothing when none is picked.
+    std::optional<QString> AskSnapshotFile(const QString& title);
     void FormCreate();
     void BuildShortcuts();
     void BuildCopyActions();
