@@ -281,3 +281,39 @@ TEST(ReadHints, SystemDriversAnswerAsTheWholeReadDoes) {
                   .instances.size(),
               2u);
 }
+
+// Accounts named in any letter case, and queries with or without the
+// properties shadow gives: the whole read's answers; shadow opened only when
+// one of those is asked for.
+TEST(ReadHints, AccountsAnswerAsTheWholeReadDoesAndReadShadowOnlyForItsProperties) {
+    TempTree tree;
+    std::filesystem::copy(std::filesystem::path(SYSQUILL_FIXTURES) / "debian-workstation" / "tree" / "etc",
+                          tree.Dir() + "/etc", std::filesystem::copy_options::recursive);
+    const ProviderContext context(SystemRoot(tree.Dir()));
+    for (const char* wql : {
+             "SELECT * FROM Win32_UserAccount WHERE Name = 'ROOT' OR Name = 'nobody' OR Name = 'none'",
+             "SELECT Name, SID FROM Win32_UserAccount",
+             "SELECT Lockout FROM Win32_UserAccount WHERE Name = 'root'",
+             "SELECT * FROM Win32_UserAccount WHERE Name <> 'root'",
+         })
+        ExpectSameAsUnhinted(context, wql);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(watch, (tree.Dir() + "/etc").c_str(), IN_OPEN);
+    auto shadowOpens = [&] {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string(event->name) == "shadow") ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return opens;
+    };
+    const Provider provider(context);
+    provider.ExecQuery("SELECT Name, SID FROM Win32_UserAccount");
+    EXPECT_EQ(shadowOpens(), 0);
+    provider.ExecQuery("SELECT Name, Lockout FROM Win32_UserAccount");
+    EXPECT_EQ(shadowOpens(), 1);
+    ::close(watch);
+}
