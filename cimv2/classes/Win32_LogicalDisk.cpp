@@ -162,8 +162,6 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
     // What the query asks for: its drives by name, labels, sizes (statvfs,
     // which a network mount may keep waiting).
     const ReadHints& hints = context.HintsFor(Win32_LogicalDiskSchema());
-    auto named = hints.TextValues("DeviceID");
-    if (!named) named = hints.TextValues("Name");
     const bool needTags = hints.NeedsAny({"VolumeName", "VolumeSerialNumber"});
     const bool needUsage =
         hints.NeedsAny({"BlockSize", "NumberOfBlocks", "Size", "FreeSpace", "MaximumComponentLength"});
@@ -173,9 +171,7 @@ std::vector<Instance> EnumerateWin32_LogicalDisk(const ProviderContext& context)
     for (size_t n = 0; n < all.size(); ++n) {
         const mounts::Mount& mount = all[n];
         if (visible[mount.mountPoint] != n || mount.root != "/") continue;
-        if (named && std::none_of(named->begin(), named->end(),
-                                  [&](const std::string& name) { return EqualsNoCase(name, mount.mountPoint); }))
-            continue;
+        if (!hints.Admits("DeviceID", mount.mountPoint) || !hints.Admits("Name", mount.mountPoint)) continue;
         // Only a local disk can turn out removable: the pseudo file systems,
         // most of the table, are left out without looking up a device.
         auto driveType = mounts::DriveType(mount, false);

@@ -115,11 +115,8 @@ std::vector<Instance> EnumerateWin32_SystemDriver(const ProviderContext& context
     };
 
     // A query naming drivers looks up those modules alone.
-    const auto named = context.HintsFor(Win32_SystemDriverSchema()).TextValues("Name");
-    auto wanted = [&](const std::string& name) {
-        return !named ||
-               std::any_of(named->begin(), named->end(), [&](const auto& n) { return EqualsNoCase(n, name); });
-    };
+    const ReadHints& hints = context.HintsFor(Win32_SystemDriverSchema());
+    auto wanted = [&](const std::string& name) { return hints.Admits("Name", name); };
     // /proc/modules lists the latest first.
     uint32_t tag = static_cast<uint32_t>(loaded.size());
     for (const auto& m : loaded) {

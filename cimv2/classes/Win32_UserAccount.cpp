@@ -18,7 +18,6 @@
 // Description, InstallDate and Status have no source and stay null.
 // A query naming accounts builds only those; shadow is read only when a
 // property from it is asked for.
-#include <algorithm>
 #include <map>
 #include <set>
 
@@ -59,7 +58,6 @@ std::vector<Instance> EnumerateWin32_UserAccount(const ProviderContext& context)
     // A query that names its accounts builds those alone; shadow is read
     // only for the properties that come from it.
     const ReadHints& hints = context.HintsFor(Win32_UserAccountSchema());
-    const auto named = hints.TextValues("Name");
     std::map<std::string, ShadowEntry> shadow;
     if (hints.NeedsAny({"Lockout", "Disabled", "PasswordExpires", "PasswordRequired", "PasswordChangeable"})) {
         if (auto text = context.root.ReadFile("/etc/shadow", 16u << 20))
@@ -73,9 +71,7 @@ std::vector<Instance> EnumerateWin32_UserAccount(const ProviderContext& context)
     std::set<std::string> seen;
     for (const auto& user : context.Accounts().Users()) {
         if (!seen.insert(user.name).second) continue;
-        if (named && std::none_of(named->begin(), named->end(),
-                                  [&](const std::string& name) { return EqualsNoCase(name, user.name); }))
-            continue;
+        if (!hints.Admits("Name", user.name)) continue;
         Instance inst(Win32_UserAccountSchema());
         inst.SetText("Name", user.name);
         if (domain) inst.SetText("Domain", *domain);

@@ -52,6 +52,12 @@ std::optional<std::vector<std::string>> ReadHints::TextValues(std::string_view p
     return values;
 }
 
+bool ReadHints::Admits(std::string_view property, std::string_view value) const {
+    const auto* pinned = PinnedTo(property);
+    return !pinned || std::any_of(pinned->begin(), pinned->end(),
+                                  [&](const HintLiteral& literal) { return EqualsNoCase(literal.text, value); });
+}
+
 ReadHints KeyHints(const ClassSchema& schema, const Instance& keys) {
     ReadHints hints(schema);
     const auto& props = schema.Properties();

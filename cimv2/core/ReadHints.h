@@ -40,6 +40,9 @@ public:
     // all (1.0) leaves the property unpinned. Texts compare without case.
     std::optional<std::vector<uint64_t>> UnsignedValues(std::string_view property) const;
     std::optional<std::vector<std::string>> TextValues(std::string_view property) const;
+    // Whether an instance whose text property has this value may match:
+    // the property is not pinned, or pinned to the value in some letter case.
+    bool Admits(std::string_view property, std::string_view value) const;
 
     // Building them (the query binder, a method call's keys).
     void NeedOnly(std::vector<bool> needed) { FNeeded = std::move(needed); }
